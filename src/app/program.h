@@ -1,0 +1,31 @@
+// The program flow: start banner, main menu, the race and profession
+// prompts, the generation passes and the farewell.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace tarbik {
+
+// Credits, in one place.
+inline constexpr std::string_view kStartBanner = "Tarbik verze 2.0b - autori projektu Tarbik, 2026";
+inline constexpr std::string_view kFarewellCredits = "Tarbik v.2.0b - autori projektu Tarbik, 2026";
+inline constexpr std::string_view kFarewellUrl = "URL: https://example.org/tarbik";
+inline constexpr std::string_view kFarewellEmail = "E-mail: tarbik@example.org";
+
+// The whole run; returns the exit status, 0. Ctrl-Break and the end of
+// input end the program from inside the console instead.
+int run_program(Console& console);
+
+// True for Enter (generate), false for Escape (end).
+bool show_main_menu(Console& console);
+// Asks until a code in range is typed.
+std::int32_t ask_race(Console& console);
+std::int32_t ask_profession(Console& console);
+// One key; the letters a to z as capitals.
+std::uint8_t ask_next_action(Console& console);
+void show_farewell(Console& console);
+
+}  // namespace tarbik

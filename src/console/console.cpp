@@ -1,0 +1,253 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "console/number.h"
+
+namespace tarbik {
+
+Console::Console(Terminal& terminal, Clock& clock, FileSystem& files)
+    : terminal_(terminal),
+      clock_(clock),
+      files_(files),
+      decoder_(terminal.traits().utf8),
+      size_(terminal.size()) {
+    renderer_.set_traits(terminal.traits());
+}
+
+// --- Screen ---------------------------------------------------------------
+
+void Console::set_text_color(int color) {
+    check_break();
+    screen_.set_foreground(static_cast<std::uint8_t>(color & 0x0F));
+}
+
+void Console::set_text_background(int color) {
+    check_break();
+    screen_.set_background(static_cast<std::uint8_t>(color & 0x07));
+}
+
+void Console::clear_screen() {
+    check_break();
+    // Whatever is written but not yet sent reaches the terminal before the
+    // clear wipes it.
+    flush();
+    if (!drawn_) {
+        drawn_ = true;
+        redraw_ = true;
+    }
+    screen_.clear();
+}
+
+void Console::write_text(std::string_view text) {
+    check_break();
+    if (!drawn_) {
+        // Before the first clear the text goes to wherever the terminal's
+        // cursor stands, in the colours the terminal has.
+        for (const char ch : text) {
+            const auto byte = static_cast<unsigned char>(ch);
+            frame_.push(byte >= 0x20 && byte < 0x7F ? ch : '?');
+        }
+        return;
+    }
+    screen_.write(text);
+}
+
+void Console::write_number(std::int32_t value) {
+    std::array<char, 12> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    write_text({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
+}
+
+void Console::write_line(std::string_view text) {
+    write_text(text);
+    if (!drawn_) {
+        frame_.append("\r\n");
+        return;
+    }
+    screen_.new_line();
+}
+
+View Console::current_view() const {
+    View view;
+    view.rows = std::clamp(size_.rows, 1, Screen::kRows);
+    view.columns = std::clamp(size_.columns, 1, Screen::kColumns);
+    if (view.rows < Screen::kRows) {
+        // Keep every row that holds text in sight, and the cursor's row while
+        // a line is typed there.
+        int bottom = 0;
+        for (int r = Screen::kRows - 1; r > 0 && bottom == 0; --r) {
+            for (int c = 0; c < Screen::kColumns; ++c) {
+                const Cell& cell = screen_.at(r, c);
+                if (cell.ch != ' ' || cell.bg != screen_.clear_background()) {
+                    bottom = r;
+                    break;
+                }
+            }
+        }
+        if (typing_) bottom = std::max(bottom, screen_.cursor_row());
+        view.top = std::clamp(bottom - view.rows + 1, 0, Screen::kRows - view.rows);
+    }
+    if (view.columns < Screen::kColumns) {
+        view.left = std::clamp(screen_.cursor_column() - view.columns + 1, 0,
+                               Screen::kColumns - view.columns);
+    }
+    return view;
+}
+
+void Console::flush() {
+    if (drawn_ && (redraw_ || screen_.version() != sent_version_)) {
+        const View view = current_view();
+        if (redraw_ || view.top != view_.top || view.left != view_.left || view.rows != view_.rows ||
+            view.columns != view_.columns) {
+            renderer_.invalidate();
+        }
+        renderer_.render(screen_, view, frame_);
+        view_ = view;
+        redraw_ = false;
+        sent_version_ = screen_.version();
+    }
+    if (!frame_.empty()) {
+        terminal_.write_frame(frame_.view());
+        frame_.clear();
+    }
+}
+
+// --- Keyboard -------------------------------------------------------------
+
+void Console::check_break() {
+    if (terminal_.break_pending()) act_on_break();
+}
+
+void Console::act_on_break() {
+    terminal_.discard_input();
+    decoder_.clear();
+    input_pos_ = input_size_ = 0;
+    if (drawn_) {
+        screen_.write("^C");
+        screen_.new_line();
+    } else {
+        frame_.append("^C\r\n");
+    }
+    exit_program(255);
+}
+
+void Console::handle_event(InputStatus status) {
+    switch (status) {
+        case InputStatus::Data:
+        case InputStatus::Timeout:
+            break;
+        case InputStatus::Break:
+            act_on_break();
+        case InputStatus::EndOfInput:
+            // The keyboard is gone: nobody can answer any more.
+            decoder_.timeout();
+            if (!decoder_.has_key()) exit_program(1);
+            break;
+        case InputStatus::Resized:
+            size_ = terminal_.size();
+            redraw_ = true;
+            break;
+        case InputStatus::Resumed:
+            size_ = terminal_.size();
+            redraw_ = true;
+            break;
+    }
+}
+
+std::uint8_t Console::next_key() {
+    for (;;) {
+        check_break();
+        if (decoder_.has_key()) return decoder_.next_key();
+        if (input_pos_ < input_size_) {
+            decoder_.feed(input_[input_pos_++]);
+            continue;
+        }
+        flush();
+        const int timeout = decoder_.waiting() ? KeyDecoder::kEscapeTimeoutMs : -1;
+        const InputResult result = terminal_.read_input(input_, timeout);
+        if (result.status == InputStatus::Data) {
+            input_pos_ = 0;
+            input_size_ = std::min(result.count, input_.size());
+        } else if (result.status == InputStatus::Timeout) {
+            decoder_.timeout();
+        } else {
+            handle_event(result.status);
+        }
+    }
+}
+
+std::uint8_t Console::read_key() {
+    const std::uint8_t key = next_key();
+    if (key == key::kBreak) act_on_break();
+    return key;
+}
+
+void Console::read_line() {
+    line_size_ = 0;
+    typing_ = true;
+    for (;;) {
+        const std::uint8_t key = next_key();
+        if (key == key::kBreak) act_on_break();
+        if (key == key::kExtended) {
+            next_key();  // the scan code of a key without a character: not taken
+        } else if (key == key::kEnter) {
+            screen_.new_line();
+            typing_ = false;
+            return;
+        } else if (key == key::kBackspace) {
+            if (line_size_ > 0) {
+                --line_size_;
+                screen_.erase_back();
+            }
+        } else if (key == key::kEscape) {
+            for (; line_size_ > 0; --line_size_) screen_.erase_back();
+        } else if (key >= 0x20 && key < 0x7F && line_size_ < kMaxLine) {
+            line_[line_size_++] = static_cast<char>(key);
+            screen_.put(key);
+        }
+    }
+}
+
+std::optional<std::int32_t> Console::read_number_line() {
+    for (;;) {
+        read_line();
+        const NumberLine number = parse_number_line({line_.data(), line_size_});
+        if (number.kind == NumberLine::Kind::Number) return number.value;
+        if (number.kind == NumberLine::Kind::Refused) return std::nullopt;
+    }
+}
+
+std::string_view Console::read_text_line(std::size_t limit) {
+    read_line();
+    return {line_.data(), std::min(limit, line_size_)};
+}
+
+// --- Time, chance, files, end ------------------------------------------------
+
+void Console::delay_ms(int milliseconds) {
+    flush();
+    clock_.pause_ms(milliseconds);
+}
+
+void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())); }
+
+int Console::create_text_file(TextFile& file, std::string_view name) {
+    flush();
+    return tarbik::create_text_file(file, files_, name);
+}
+
+int Console::close_text_file(TextFile& file) {
+    flush();
+    return tarbik::close_text_file(file);
+}
+
+void Console::exit_program(int status) {
+    flush();
+    terminal_.end_program(status);
+    std::abort();  // a terminal that failed to end the program
+}
+
+}  // namespace tarbik

@@ -1,0 +1,106 @@
+// The console services: the only road from the program's screens to the
+// platform. Text screen (an 80 x 25 PC screen model drawn on the terminal),
+// keyboard, line input, pause, the random generator seeded from the clock,
+// the output text file and the end of the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/generator.h"
+#include "console/keys.h"
+#include "console/platform.h"
+#include "console/renderer.h"
+#include "console/screen.h"
+#include "console/text_file.h"
+
+namespace tarbik {
+
+class Console {
+public:
+    // The longest line that line input takes.
+    static constexpr std::size_t kMaxLine = 126;
+
+    Console(Terminal& terminal, Clock& clock, FileSystem& files);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // --- Screen -----------------------------------------------------------
+    void set_text_color(int color);       // 0..15
+    void set_text_background(int color);  // 0..7
+    void clear_screen();
+    void write_text(std::string_view text);
+    void write_number(std::int32_t value);
+    void write_line(std::string_view text = {});
+
+    // --- Keyboard ---------------------------------------------------------
+    // One key, no echo. A key without a character gives 0, and the next call
+    // its scan code.
+    std::uint8_t read_key();
+    // A typed line taken as a signed 32-bit number; nullopt when the line
+    // holds no whole number in an accepted form.
+    std::optional<std::int32_t> read_number_line();
+    // The first `limit` characters of one typed line (valid until the next
+    // line read).
+    std::string_view read_text_line(std::size_t limit);
+
+    static constexpr std::uint8_t upcase_char(std::uint8_t ch) {
+        return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
+    }
+
+    // --- Time and chance --------------------------------------------------
+    void delay_ms(int milliseconds);
+    void randomize();
+    std::int32_t random_below(std::int32_t n) { return generator_.random_below(n); }
+    Generator& generator() { return generator_; }
+
+    // --- Output file ------------------------------------------------------
+    // Both show what is written so far before they touch the file.
+    int create_text_file(TextFile& file, std::string_view name);
+    int close_text_file(TextFile& file);
+
+    // --- End ----------------------------------------------------------------
+    // Sends what is not yet shown, restores the terminal and ends the program
+    // with the status; the screen stays as it is.
+    [[noreturn]] void exit_program(int status);
+
+    // Sends every change not yet shown, in one write.
+    void flush();
+
+    const Screen& screen() const { return screen_; }
+
+private:
+    // Keys as they come, with the events of the terminal handled on the way.
+    std::uint8_t next_key();
+    void read_line();
+    void check_break();
+    [[noreturn]] void act_on_break();
+    void handle_event(InputStatus status);
+    View current_view() const;
+
+    Terminal& terminal_;
+    Clock& clock_;
+    FileSystem& files_;
+    Screen screen_;
+    Renderer renderer_;
+    FrameBuffer frame_;
+    KeyDecoder decoder_;
+    Generator generator_;
+    TerminalSize size_{};
+    // Until the first clear the screen model is not on the terminal: text
+    // goes out as it is, at the terminal's own cursor.
+    bool drawn_ = false;
+    bool redraw_ = false;  // the next flush repaints the whole terminal
+    bool typing_ = false;  // a line is being typed at the cursor
+    View view_{};
+    std::uint32_t sent_version_ = 0;
+    std::array<std::uint8_t, 256> input_{};
+    std::size_t input_pos_ = 0;
+    std::size_t input_size_ = 0;
+    std::array<char, kMaxLine> line_{};
+    std::size_t line_size_ = 0;
+};
+
+}  // namespace tarbik

@@ -1,0 +1,14 @@
+// The local time of day and a pause, from the system clock.
+#pragma once
+
+#include "console/platform.h"
+
+namespace tarbik {
+
+class PosixClock final : public Clock {
+public:
+    TimeOfDay time_of_day() override;
+    void pause_ms(int milliseconds) override;
+};
+
+}  // namespace tarbik

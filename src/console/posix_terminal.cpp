@@ -1,0 +1,265 @@
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+namespace tarbik {
+
+namespace {
+
+// Everything a signal handler touches is here, set up before any handler is
+// installed. Restoring uses only async-signal-safe calls.
+constexpr int kIn = STDIN_FILENO;
+constexpr int kOut = STDOUT_FILENO;
+
+// Sent when the console starts: the terminal's autowrap off, since the screen
+// model alone decides where text wraps.
+constexpr std::string_view kStartModes = "\x1b[?7l";
+// Sent on every way out: the ASCII character set, attributes reset, autowrap
+// on and the cursor shown. The screen itself is left as it is.
+constexpr std::string_view kRestoreModes = "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h";
+
+termios g_saved{};
+termios g_raw{};
+volatile std::sig_atomic_t g_termios_changed = 0;
+volatile std::sig_atomic_t g_modes_changed = 0;
+volatile std::sig_atomic_t g_break = 0;
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_resumed = 0;
+volatile std::sig_atomic_t g_output_gone = 0;
+int g_wake[2] = {-1, -1};
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{fd, POLLOUT, 0};
+            ::poll(&out, 1, 100);
+        } else {
+            g_output_gone = 1;
+            return;
+        }
+    }
+}
+
+// write_output: false after a hang-up, when nothing more may be written.
+void restore_terminal(bool write_output) {
+    if (g_modes_changed) {
+        if (write_output && !g_output_gone) write_all(kOut, kRestoreModes.data(), kRestoreModes.size());
+        g_modes_changed = 0;
+    }
+    if (g_termios_changed) {
+        ::tcsetattr(kIn, TCSADRAIN, &g_saved);
+        g_termios_changed = 0;
+    }
+}
+
+void enter_terminal() {
+    if (::isatty(kIn) && ::tcsetattr(kIn, TCSADRAIN, &g_raw) == 0) g_termios_changed = 1;
+    write_all(kOut, kStartModes.data(), kStartModes.size());
+    g_modes_changed = 1;
+}
+
+void wake() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait is interrupted and looks at the flags
+    ::sigaction(sig, &action, nullptr);
+}
+
+void on_interrupt(int) {
+    const int saved = errno;
+    g_break = 1;
+    wake();
+    errno = saved;
+}
+
+void on_resize(int) {
+    const int saved = errno;
+    g_resized = 1;
+    wake();
+    errno = saved;
+}
+
+void on_continue(int) {
+    const int saved = errno;
+    g_resumed = 1;
+    wake();
+    errno = saved;
+}
+
+// Ends the process by the signal, as its parent expects, after the terminal
+// has been restored.
+void die_by(int sig, bool write_output) {
+    restore_terminal(write_output);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void on_terminate(int sig) { die_by(sig, true); }
+void on_hangup(int sig) { die_by(sig, false); }
+
+void on_stop(int sig) {
+    const int saved = errno;
+    const bool was_entered = g_modes_changed || g_termios_changed;
+    restore_terminal(true);
+    ::signal(sig, SIG_DFL);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, sig);
+    ::sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+    ::raise(sig);  // stops here until continued
+    install(sig, on_stop);
+    if (was_entered) enter_terminal();
+    g_resumed = 1;
+    wake();
+    errno = saved;
+}
+
+void on_exit_restore() { restore_terminal(true); }
+
+[[noreturn]] void on_std_terminate() {
+    restore_terminal(true);
+    std::abort();
+}
+
+std::string_view term_name() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr ? std::string_view(term) : std::string_view();
+}
+
+}  // namespace
+
+bool PosixTerminal::output_cannot_address_cursor() {
+    return ::isatty(kOut) && term_name() == "dumb";
+}
+
+PosixTerminal::PosixTerminal() {
+    std::setlocale(LC_CTYPE, "");
+    traits_.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const std::string_view term = term_name();
+    // Terminals whose bright colours are bold ones (no SGR 90-97).
+    traits_.bold_bright = term.starts_with("linux") || term.starts_with("vt") ||
+                          term.starts_with("cons") || term == "ansi";
+
+    if (::pipe(g_wake) == 0) {
+        for (const int fd : g_wake) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+
+    if (::isatty(kIn) && ::tcgetattr(kIn, &g_saved) == 0) {
+        g_raw = g_saved;
+        // Keys one by one without echo; the interrupt, quit and suspend keys
+        // keep their signals.
+        g_raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+        g_raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK));
+        g_raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
+        g_raw.c_cflag |= CS8;
+        g_raw.c_cc[VMIN] = 1;
+        g_raw.c_cc[VTIME] = 0;
+    }
+
+    std::atexit(on_exit_restore);
+    std::set_terminate(on_std_terminate);
+    install(SIGINT, on_interrupt);
+    install(SIGWINCH, on_resize);
+    install(SIGCONT, on_continue);
+    install(SIGTSTP, on_stop);
+    install(SIGTERM, on_terminate);
+    install(SIGQUIT, on_terminate);
+    install(SIGHUP, on_hangup);
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(sig, on_terminate);
+    // A closed output or a file-size limit is reported by the call, not by a
+    // signal that ends the program.
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+
+    enter_terminal();
+}
+
+PosixTerminal::~PosixTerminal() { restore_terminal(true); }
+
+TerminalSize PosixTerminal::size() const {
+    winsize ws{};
+    if ((::ioctl(kOut, TIOCGWINSZ, &ws) == 0 || ::ioctl(kIn, TIOCGWINSZ, &ws) == 0) && ws.ws_col > 0 &&
+        ws.ws_row > 0) {
+        return {ws.ws_col, ws.ws_row};
+    }
+    return {};
+}
+
+InputResult PosixTerminal::read_input(std::span<std::uint8_t> buffer, int timeout_ms) {
+    for (;;) {
+        if (g_break) return {InputStatus::Break, 0};
+        if (g_resized) {
+            g_resized = 0;
+            return {InputStatus::Resized, 0};
+        }
+        if (g_resumed) {
+            g_resumed = 0;
+            return {InputStatus::Resumed, 0};
+        }
+        pollfd fds[2] = {{kIn, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+        const int ready = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return {InputStatus::EndOfInput, 0};
+        }
+        if (ready == 0) return {InputStatus::Timeout, 0};
+        if (fds[1].revents != 0) {
+            char drain[16];
+            while (::read(g_wake[0], drain, sizeof drain) > 0) {
+            }
+            continue;
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = ::read(kIn, buffer.data(), buffer.size());
+            if (n > 0) return {InputStatus::Data, static_cast<std::size_t>(n)};
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            return {InputStatus::EndOfInput, 0};
+        }
+    }
+}
+
+bool PosixTerminal::break_pending() const { return g_break != 0; }
+
+void PosixTerminal::discard_input() {
+    g_break = 0;
+    if (::isatty(kIn)) ::tcflush(kIn, TCIFLUSH);
+}
+
+void PosixTerminal::write_frame(std::string_view bytes) {
+    if (!g_output_gone) write_all(kOut, bytes.data(), bytes.size());
+}
+
+void PosixTerminal::end_program(int status) {
+    restore_terminal(true);
+    std::exit(status);
+}
+
+}  // namespace tarbik

@@ -1,0 +1,240 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tarbik {
+
+namespace {
+
+// PC colour numbers have blue in bit 0 and red in bit 2; ANSI the reverse.
+constexpr int ansi_of(std::uint8_t pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+// A blank run of at least this many cells up to the end of a row is erased
+// with EL rather than written.
+constexpr int kEraseLineMin = 4;
+// A frame after a clear erases the whole terminal first when at least this
+// many cells would otherwise have to be blanked one by one.
+constexpr int kEraseScreenMin = 24;
+
+int decimal_digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+}  // namespace
+
+void FrameBuffer::append(std::string_view bytes) {
+    const std::size_t n = std::min(bytes.size(), kCapacity - size_);
+    std::copy_n(bytes.data(), n, data_.data() + size_);
+    size_ += n;
+}
+
+void FrameBuffer::append_number(int value) {
+    std::array<char, 12> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    append({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
+}
+
+bool Renderer::looks_same(const Cell& cell, const Shown& shown) {
+    // A blank shows only its background.
+    return cell.ch == shown.ch && cell.bg == shown.bg && (cell.ch == ' ' || cell.fg == shown.fg);
+}
+
+bool Renderer::worth_erasing(const Screen& screen, const View& view) const {
+    const std::uint8_t bg = screen.clear_background();
+    int blanked = 0;
+    for (int r = 0; r < view.rows; ++r) {
+        for (int c = 0; c < view.columns; ++c) {
+            const Cell& cell = screen.at(view.top + r, view.left + c);
+            if (cell.ch == ' ' && cell.bg == bg &&
+                !looks_same(cell, shown_[static_cast<std::size_t>(r * Screen::kColumns + c)])) {
+                if (++blanked >= kEraseScreenMin) return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Renderer::erase_all(std::uint8_t bg, FrameBuffer& out) {
+    set_colors(fg_, bg, out);
+    out.append("\x1b[H\x1b[2J");
+    row_ = 0;
+    col_ = 0;
+    shown_.fill(Shown{' ', color::kDefault, bg});
+}
+
+void Renderer::set_colors(std::uint8_t fg, std::uint8_t bg, FrameBuffer& out) {
+    std::array<int, 3> codes{};
+    std::size_t count = 0;
+    if (traits_.bold_bright) {
+        const bool bold = fg != color::kDefault && fg >= 8;
+        if (bold != bold_) codes[count++] = bold ? 1 : 22;
+        const bool fg_default = fg == color::kDefault;
+        if (fg_default != (fg_ == color::kDefault) || (!fg_default && (fg & 7) != (fg_ & 7))) {
+            codes[count++] = fg_default ? 39 : 30 + ansi_of(fg & 7);
+        }
+        bold_ = bold;
+    } else if (fg != fg_) {
+        codes[count++] = fg == color::kDefault ? 39 : fg < 8 ? 30 + ansi_of(fg) : 90 + ansi_of(fg & 7);
+    }
+    if (bg != bg_) codes[count++] = bg == color::kDefault ? 49 : 40 + ansi_of(bg);
+    fg_ = fg;
+    bg_ = bg;
+    if (count == 0) return;
+    out.append("\x1b[");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) out.push(';');
+        out.append_number(codes[i]);
+    }
+    out.push('m');
+}
+
+void Renderer::leave_line_drawing(FrameBuffer& out) {
+    if (line_drawing_) {
+        out.append("\x1b(B");
+        line_drawing_ = false;
+    }
+}
+
+void Renderer::put_char(std::uint8_t ch, FrameBuffer& out) {
+    if (ch == kHorizontalLine) {
+        if (traits_.utf8) {
+            out.append("\xE2\x94\x80");  // U+2500
+        } else {
+            if (!line_drawing_) out.append("\x1b(0");
+            line_drawing_ = true;
+            out.push('q');
+        }
+        return;
+    }
+    leave_line_drawing(out);
+    out.push(ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?');
+}
+
+void Renderer::move_to(int row, int column, FrameBuffer& out) {
+    if (row == row_ && column == col_) return;
+    // Absolute position: ESC [ row ; col H, with the parts left out that
+    // default to 1.
+    int best = row == 0 && column == 0 ? 3
+               : column == 0           ? 3 + decimal_digits(row + 1)
+                                       : 4 + decimal_digits(row + 1) + decimal_digits(column + 1);
+    enum class Way { Absolute, LineFeeds, Forward, Back, Return } way = Way::Absolute;
+    if (row_ >= 0 && row > row_ && column == 0) {
+        const int cost = (col_ == 0 ? 0 : 1) + (row - row_);
+        if (cost < best) {
+            best = cost;
+            way = Way::LineFeeds;
+        }
+    }
+    if (row_ == row) {
+        if (column == 0) {
+            way = Way::Return;
+        } else if (col_ >= 0 && column > col_) {
+            const int n = column - col_;
+            if ((n == 1 ? 3 : 3 + decimal_digits(n)) < best) way = Way::Forward;
+        } else if (col_ >= 0 && column < col_) {
+            const int n = col_ - column;
+            if ((n == 1 ? 3 : 3 + decimal_digits(n)) < best) way = Way::Back;
+        }
+    }
+    switch (way) {
+        case Way::Absolute:
+            out.append("\x1b[");
+            if (row != 0 || column != 0) out.append_number(row + 1);
+            if (column != 0) {
+                out.push(';');
+                out.append_number(column + 1);
+            }
+            out.push('H');
+            break;
+        case Way::LineFeeds:
+            if (col_ != 0) out.push('\r');
+            for (int r = row_; r < row; ++r) out.push('\n');
+            break;
+        case Way::Return:
+            out.push('\r');
+            break;
+        case Way::Forward:
+        case Way::Back: {
+            const int n = way == Way::Forward ? column - col_ : col_ - column;
+            out.append("\x1b[");
+            if (n != 1) out.append_number(n);
+            out.push(way == Way::Forward ? 'C' : 'D');
+            break;
+        }
+    }
+    row_ = row;
+    col_ = column;
+}
+
+void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) {
+    const bool cleared = screen.clear_count() != clears_seen_;
+    clears_seen_ = screen.clear_count();
+    if (full_ || (cleared && worth_erasing(screen, view))) {
+        leave_line_drawing(out);
+        erase_all(screen.clear_background(), out);
+        full_ = false;
+    }
+
+    for (int r = 0; r < view.rows; ++r) {
+        Shown* const shown_row = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
+        const int model_row = view.top + r;
+        for (int c = 0; c < view.columns; ++c) {
+            const Cell& cell = screen.at(model_row, view.left + c);
+            if (looks_same(cell, shown_row[c])) continue;
+
+            // A blank rest of the row in one background: erase to the line end.
+            if (cell.ch == ' ') {
+                int differing = 0;
+                int k = c;
+                for (; k < view.columns; ++k) {
+                    const Cell& rest = screen.at(model_row, view.left + k);
+                    if (rest.ch != ' ' || rest.bg != cell.bg) break;
+                    if (!looks_same(rest, shown_row[k])) ++differing;
+                }
+                if (k == view.columns && differing >= kEraseLineMin) {
+                    move_to(r, c, out);
+                    set_colors(fg_, cell.bg, out);
+                    out.append("\x1b[K");
+                    std::fill(shown_row + c, shown_row + view.columns, Shown{' ', color::kDefault, cell.bg});
+                    break;
+                }
+            }
+
+            // A short gap of cells that already show right in the colours in
+            // force is cheaper to write again than to step over.
+            if (row_ == r && col_ >= 0 && col_ < c && c - col_ <= 2) {
+                bool rewrite = true;
+                for (int k = col_; k < c && rewrite; ++k) {
+                    const Cell& gap = screen.at(model_row, view.left + k);
+                    rewrite = gap.bg == bg_ && (gap.ch == ' ' || gap.fg == fg_) && gap.ch != kHorizontalLine;
+                }
+                if (rewrite) {
+                    for (int k = col_; k < c; ++k) put_char(screen.at(model_row, view.left + k).ch, out);
+                    col_ = c;
+                }
+            }
+
+            move_to(r, c, out);
+            set_colors(cell.ch == ' ' ? fg_ : cell.fg, cell.bg, out);
+            put_char(cell.ch, out);
+            shown_row[c] = Shown{cell.ch, cell.fg, cell.bg};
+            // The terminal's autowrap is off: after the last column its
+            // cursor stays put, so its column is taken as unknown.
+            col_ = c + 1 < view.columns ? c + 1 : -1;
+        }
+    }
+
+    leave_line_drawing(out);
+    const int cursor_row = std::clamp(screen.cursor_row() - view.top, 0, view.rows - 1);
+    const int cursor_col = std::clamp(screen.cursor_column() - view.left, 0, view.columns - 1);
+    move_to(cursor_row, cursor_col, out);
+}
+
+void Renderer::reset_attributes(FrameBuffer& out) {
+    leave_line_drawing(out);
+    if (fg_ != color::kDefault || bg_ != color::kDefault || bold_) out.append("\x1b[0m");
+    fg_ = color::kDefault;
+    bg_ = color::kDefault;
+    bold_ = false;
+}
+
+}  // namespace tarbik

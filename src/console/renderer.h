@@ -1,0 +1,89 @@
+// Draws the screen model on an xterm-compatible terminal with ECMA-48
+// control sequences, sending only what differs from what the terminal shows.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/platform.h"
+#include "console/screen.h"
+
+namespace tarbik {
+
+// Bytes of one frame, collected so that the frame goes out in one write.
+class FrameBuffer {
+public:
+    static constexpr std::size_t kCapacity = 64 * 1024;
+
+    void append(std::string_view bytes);
+    void push(char byte) {
+        if (size_ < kCapacity) data_[size_++] = byte;
+    }
+    void append_number(int value);
+    std::string_view view() const { return {data_.data(), size_}; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    std::array<char, kCapacity> data_{};
+    std::size_t size_ = 0;
+};
+
+// Which part of the screen model the terminal shows.
+struct View {
+    int top = 0;   // model row shown on the terminal's first row
+    int left = 0;  // model column shown in the terminal's first column
+    int rows = Screen::kRows;
+    int columns = Screen::kColumns;
+};
+
+class Renderer {
+public:
+    void set_traits(const TerminalTraits& traits) { traits_ = traits; }
+    const TerminalTraits& traits() const { return traits_; }
+
+    // The next frame repaints everything, from an erased terminal.
+    void invalidate() { full_ = true; }
+
+    // Appends to `out` what makes the terminal show `view` of `screen`, and
+    // leaves the terminal's cursor at the screen's cursor (kept inside the
+    // view).
+    void render(const Screen& screen, const View& view, FrameBuffer& out);
+
+    // Leaves the terminal in its own colours and character set.
+    void reset_attributes(FrameBuffer& out);
+
+private:
+    struct Shown {
+        std::uint8_t ch = ' ';
+        std::uint8_t fg = color::kDefault;
+        std::uint8_t bg = color::kDefault;
+    };
+
+    void erase_all(std::uint8_t bg, FrameBuffer& out);
+    void move_to(int row, int column, FrameBuffer& out);
+    void set_colors(std::uint8_t fg, std::uint8_t bg, FrameBuffer& out);
+    void put_char(std::uint8_t ch, FrameBuffer& out);
+    void leave_line_drawing(FrameBuffer& out);
+    bool worth_erasing(const Screen& screen, const View& view) const;
+
+    static bool looks_same(const Cell& cell, const Shown& shown);
+
+    TerminalTraits traits_{};
+    bool full_ = true;
+    std::uint32_t clears_seen_ = 0;
+    std::array<Shown, Screen::kColumns * Screen::kRows> shown_{};
+    // What the terminal is in: cursor (column -1 when unknown), colours,
+    // bold, and whether the line-drawing set is selected.
+    int row_ = -1;
+    int col_ = -1;
+    std::uint8_t fg_ = color::kDefault;
+    std::uint8_t bg_ = color::kDefault;
+    bool bold_ = false;
+    bool line_drawing_ = false;
+};
+
+}  // namespace tarbik

@@ -1,0 +1,110 @@
+// The character record, the race and profession codes and their names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tarbik {
+
+// Codes are the numbers the user types at the prompts.
+enum class Race : std::int32_t { Hobit = 1, Kuduk, Trpaslik, Elf, Clovek, Barbar, Kroll };
+enum class Profession : std::int32_t { Valecnik = 1, Hranicar, Alchymista, Kouzelnik, Zlodej };
+
+inline constexpr std::int32_t kRaceCount = 7;
+inline constexpr std::int32_t kProfessionCount = 5;
+
+struct CatalogueEntry {
+    std::string_view menu_label;  // the prompt's line, " 1 - hobit"
+    std::string_view sheet_name;  // the sheet's upper-case name, "HOBIT"
+};
+
+// Indexed by code - 1.
+inline constexpr std::array<CatalogueEntry, kRaceCount> race_catalogue{{
+    {" 1 - hobit", "HOBIT"},
+    {" 2 - kuduk", "KUDUK"},
+    {" 3 - trpaslik", "TRPASLIK"},
+    {" 4 - elf", "ELF"},
+    {" 5 - clovek", "CLOVEK"},
+    {" 6 - barbar", "BARBAR"},
+    {" 7 - kroll", "KROLL"},
+}};
+
+inline constexpr std::array<CatalogueEntry, kProfessionCount> profession_catalogue{{
+    {" 1 - valecnik", "VALECNIK"},
+    {" 2 - hranicar", "HRANICAR"},
+    {" 3 - alchymista", "ALCHYMISTA"},
+    {" 4 - kouzelnik", "KOUZELNIK"},
+    {" 5 - zlodej", "ZLODEJ"},
+}};
+
+constexpr bool is_race_code(std::int32_t code) { return code >= 1 && code <= kRaceCount; }
+constexpr bool is_profession_code(std::int32_t code) {
+    return code >= 1 && code <= kProfessionCount;
+}
+
+// Lookups for valid codes only.
+constexpr const CatalogueEntry& race_entry(std::int32_t code) {
+    return race_catalogue[static_cast<std::size_t>(code - 1)];
+}
+constexpr const CatalogueEntry& profession_entry(std::int32_t code) {
+    return profession_catalogue[static_cast<std::size_t>(code - 1)];
+}
+
+// A single-byte text of at most 255 characters, held in place.
+class ShortText {
+public:
+    static constexpr std::size_t kCapacity = 255;
+
+    constexpr ShortText() = default;
+    constexpr explicit ShortText(std::string_view text) { assign(text); }
+
+    // Replaces the whole text; anything past the capacity is cut off.
+    constexpr void assign(std::string_view text) {
+        size_ = static_cast<std::uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
+        for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+    }
+    constexpr std::string_view view() const { return {chars_.data(), size_}; }
+    constexpr std::size_t size() const { return size_; }
+    constexpr bool empty() const { return size_ == 0; }
+
+    friend constexpr bool operator==(const ShortText& a, const ShortText& b) {
+        return a.view() == b.view();
+    }
+
+private:
+    std::array<char, kCapacity> chars_{};
+    std::uint8_t size_ = 0;
+};
+
+// One character. At program start every number is 0 and every text empty.
+struct CharacterSheet {
+    std::int32_t race = 0;        // Race code, written by the race prompt
+    std::int32_t profession = 0;  // Profession code, written by the profession prompt
+    ShortText race_name;
+    ShortText profession_name;
+    std::int32_t strength = 0;
+    std::int32_t dexterity = 0;
+    std::int32_t constitution = 0;
+    std::int32_t intelligence = 0;
+    std::int32_t charisma = 0;
+    std::int32_t strength_bonus = 0;
+    std::int32_t dexterity_bonus = 0;
+    std::int32_t constitution_bonus = 0;
+    std::int32_t intelligence_bonus = 0;
+    std::int32_t charisma_bonus = 0;
+    std::int32_t hit_points = 0;
+    std::int32_t magic_points = 0;
+    ShortText size_class;
+    std::int32_t objects_perception_bonus = 0;
+    std::int32_t mechanisms_perception_bonus = 0;
+    std::int32_t objects_perception = 0;
+    std::int32_t mechanisms_perception = 0;
+    std::int32_t carry_base = 0;
+    std::int32_t movement_modifier = 0;
+    std::int32_t movement = 0;
+
+    friend bool operator==(const CharacterSheet&, const CharacterSheet&) = default;
+};
+
+}  // namespace tarbik

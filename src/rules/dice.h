@@ -1,0 +1,132 @@
+// The dice of the five attributes. The race rolls all five, the profession
+// rolls two of them again, and the race's corrections are added to those two.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "rules/character.h"
+
+namespace tarbik {
+
+// The five attributes, in the order in which they are always handled.
+enum class Attribute : std::int32_t { Strength, Dexterity, Constitution, Intelligence, Charisma };
+
+inline constexpr std::int32_t kAttributeCount = 5;
+
+// The sheet's field of every attribute, indexed by Attribute.
+inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> attribute_fields{
+    &CharacterSheet::strength,     &CharacterSheet::dexterity, &CharacterSheet::constitution,
+    &CharacterSheet::intelligence, &CharacterSheet::charisma,
+};
+
+constexpr std::int32_t& attribute_field(CharacterSheet& sheet, Attribute attribute) {
+    return sheet.*attribute_fields[static_cast<std::size_t>(attribute)];
+}
+constexpr const std::int32_t& attribute_field(const CharacterSheet& sheet, Attribute attribute) {
+    return sheet.*attribute_fields[static_cast<std::size_t>(attribute)];
+}
+
+// One die of an attribute: random_below(span) + base, so base .. base + span - 1.
+// Calls handle(a) for a = 0 .. count - 1 in that order, each a as a constant
+// (std::integral_constant), so that every table lookup by it is resolved when
+// the program is compiled rather than on every pass.
+template <std::size_t Count, typename Handle>
+constexpr void for_each_index(Handle&& handle) {
+    [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+        (handle(std::integral_constant<std::size_t, Index>{}), ...);
+    }(std::make_index_sequence<Count>{});
+}
+
+struct AttributeRoll {
+    std::int32_t span = 0;
+    std::int32_t base = 0;
+
+    friend constexpr bool operator==(const AttributeRoll&, const AttributeRoll&) = default;
+};
+
+using AttributeRolls = std::array<AttributeRoll, kAttributeCount>;
+
+// The race's die for each attribute; indexed by race code - 1, then by Attribute.
+inline constexpr std::array<AttributeRolls, kRaceCount> race_base_rolls{{
+    //  strength    dexterity   constitution intelligence charisma
+    {{{6, 3}, {6, 11}, {6, 8}, {6, 10}, {11, 8}}},   // Hobit
+    {{{6, 5}, {6, 10}, {6, 10}, {6, 9}, {6, 7}}},    // Kuduk
+    {{{6, 7}, {6, 7}, {6, 12}, {6, 8}, {6, 7}}},     // Trpaslik
+    {{{6, 6}, {6, 10}, {6, 6}, {6, 12}, {11, 8}}},   // Elf
+    {{{11, 6}, {6, 9}, {6, 9}, {6, 10}, {16, 2}}},   // Clovek
+    {{{6, 10}, {6, 8}, {6, 11}, {6, 6}, {16, 1}}},   // Barbar
+    {{{6, 11}, {6, 5}, {6, 13}, {6, 2}, {11, 1}}},   // Kroll
+}};
+
+// An attribute that the profession rolls again, with its die.
+struct Reroll {
+    Attribute attribute = Attribute::Strength;
+    AttributeRoll roll;
+};
+
+inline constexpr std::int32_t kRerollCount = 2;
+
+// The profession's two rerolls in draw order; indexed by profession code - 1.
+inline constexpr std::array<std::array<Reroll, kRerollCount>, kProfessionCount> profession_rerolls{{
+    {{{Attribute::Strength, {6, 13}}, {Attribute::Constitution, {6, 13}}}},  // Valecnik
+    {{{Attribute::Strength, {6, 11}}, {Attribute::Intelligence, {6, 12}}}},  // Hranicar
+    {{{Attribute::Dexterity, {6, 13}}, {Attribute::Constitution, {6, 12}}}}, // Alchymista
+    {{{Attribute::Intelligence, {6, 14}}, {Attribute::Charisma, {6, 13}}}},  // Kouzelnik
+    {{{Attribute::Dexterity, {6, 14}}, {Attribute::Charisma, {6, 12}}}},     // Zlodej
+}};
+
+// The race's correction of each attribute, added only to the two rerolled ones;
+// indexed by race code - 1, then by Attribute.
+inline constexpr std::array<std::array<std::int32_t, kAttributeCount>, kRaceCount> race_corrections{{
+    //  str dex con int cha
+    {{-5, +2, 0, -2, +3}},   // Hobit
+    {{-3, +1, +1, -2, 0}},   // Kuduk
+    {{+1, -2, +3, -3, -2}},  // Trpaslik
+    {{0, +1, -4, +2, +2}},   // Elf
+    {{0, 0, 0, 0, 0}},       // Clovek
+    {{+1, -1, +1, 0, -2}},   // Barbar
+    {{+3, -4, +3, -6, -5}},  // Kroll
+}};
+
+// Anything that hands out whole numbers 0..n-1 on request: the console's
+// Generator, or a scripted source in the tests.
+template <typename Source>
+concept DrawSource = requires(Source& source, std::int32_t n) {
+    { source.random_below(n) } -> std::same_as<std::int32_t>;
+};
+
+// One draw of the die.
+template <DrawSource Source>
+constexpr std::int32_t roll_die(const AttributeRoll& die, Source& draws) {
+    return draws.random_below(die.span) + die.base;
+}
+
+// Rolls the five attributes of the sheet's race and profession, which must be
+// valid codes. Makes exactly seven draws: five for the race in attribute order,
+// then the profession's two. Writes the five attributes and nothing else.
+template <DrawSource Source>
+constexpr void roll_character(CharacterSheet& sheet, Source& draws) {
+    const auto race = static_cast<std::size_t>(sheet.race - 1);
+    const auto profession = static_cast<std::size_t>(sheet.profession - 1);
+
+    // The race rolls all five. The values of the two rerolled attributes are
+    // thrown away below, but their draws still take their place in the sequence.
+    const AttributeRolls& race_rolls = race_base_rolls[race];
+    for_each_index<kAttributeCount>([&](std::size_t a) {
+        sheet.*attribute_fields[a] = roll_die(race_rolls[a], draws);
+    });
+
+    // The profession rolls its two again, and the race corrects just those.
+    const auto& rerolls = profession_rerolls[profession];
+    for_each_index<kRerollCount>([&](std::size_t r) {
+        const auto a = static_cast<std::size_t>(rerolls[r].attribute);
+        sheet.*attribute_fields[a] = roll_die(rerolls[r].roll, draws) + race_corrections[race][a];
+    });
+}
+
+}  // namespace tarbik

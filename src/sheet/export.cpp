@@ -1,0 +1,134 @@
+#include "sheet/export.h"
+
+#include <cerrno>
+
+namespace tarbik {
+
+ExportName::ExportName(std::string_view typed) {
+    typed = typed.substr(0, kTypedMax);
+    for (const char ch : typed) chars_[size_++] = ch;
+    for (const char ch : kExtension) chars_[size_++] = ch;
+}
+
+namespace {
+
+void write_attribute(TextFile& file, std::string_view label, std::int32_t value, std::int32_t bonus) {
+    file.write_text(label);
+    file.write_number(value);
+    file.write_text(" /");
+    file.write_number(bonus);
+    file.write_line();
+}
+
+void write_load(TextFile& file, std::string_view label, std::int32_t load) {
+    file.write_text(label);
+    file.write_number(load);
+    file.write_line(" mn");
+}
+
+}  // namespace
+
+void write_export(TextFile& file, const CharacterSheet& sheet) {
+    file.write_line("OSOBNI DENIK");
+    file.write_line();
+    file.write_text("Rasa a povolani: ");
+    file.write_text(sheet.race_name.view());
+    file.write_text(" ");
+    file.write_line(sheet.profession_name.view());
+    file.write_line();
+    file.write_text("Zivoty: ");
+    file.write_number(sheet.hit_points);
+    file.write_line();
+    file.write_text("Magy:   ");
+    file.write_number(sheet.magic_points);
+    file.write_line();
+    file.write_line();
+    write_attribute(file, "Sila:        ", sheet.strength, sheet.strength_bonus);
+    write_attribute(file, "Obratnost:   ", sheet.dexterity, sheet.dexterity_bonus);
+    write_attribute(file, "Odolnost:    ", sheet.constitution, sheet.constitution_bonus);
+    write_attribute(file, "Inteligence: ", sheet.intelligence, sheet.intelligence_bonus);
+    write_attribute(file, "Charisma:    ", sheet.charisma, sheet.charisma_bonus);
+    file.write_line();
+    file.write_line("Postreh:");
+    file.write_text("OBJEKTY: ");
+    file.write_number(sheet.objects_perception);
+    file.write_line("%");
+    file.write_text("MECHAN.: ");
+    file.write_number(sheet.mechanisms_perception);
+    file.write_line("%");
+    file.write_line();
+    file.write_line("Nosnost:");
+    write_load(file, "ZADNE NALOZENI: ", sheet.carry_base);
+    write_load(file, "MIRNE NALOZENI: ", 2 * sheet.carry_base);
+    write_load(file, "STRED.NALOZENI: ", 3 * sheet.carry_base);
+    write_load(file, "VELKE NALOZENI: ", 4 * sheet.carry_base);
+    file.write_line();
+    file.write_text("Pohyblivost:");
+    file.write_number(sheet.movement);
+    file.write_line();
+    file.write_line();
+    file.write_line("Zkusenost: 0");
+    file.write_line("Uroven   : 1");
+}
+
+std::string_view file_error_text(int error) {
+    switch (error) {
+        case ENOENT: return "adresar neexistuje";
+        case ENOTDIR: return "cast cesty neni adresar";
+        case EACCES:
+        case EPERM: return "pristup odepren";
+        case EROFS: return "disk je jen pro cteni";
+        case ENOSPC:
+        case EDQUOT: return "disk je plny";
+        case EFBIG: return "soubor by byl prilis velky";
+        case EISDIR: return "pod timto nazvem je adresar";
+        case ENAMETOOLONG: return "nazev je prilis dlouhy";
+        case EINVAL:
+        case EILSEQ: return "system souboru takovy nazev neprijme";
+        case EIO: return "chyba zapisu na disk";
+        case EEXIST: return "nelze vytvorit pomocny soubor";
+        default: return {};
+    }
+}
+
+void export_sheet(Console& console, const CharacterSheet& sheet) {
+    console.clear_screen();
+    console.set_text_color(color::kLightMagenta);
+    console.write_line(" Export tarbiku do textoveho souboru");
+    console.set_text_color(color::kYellow);
+    console.write_line();
+    for (;;) {
+        console.write_text("Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: ");
+        const ExportName name(console.read_text_line(ExportName::kTypedMax));
+        console.write_line("Ukladam...");
+
+        TextFile file;
+        int error = console.create_text_file(file, name.view());
+        if (error == 0) {
+            write_export(file, sheet);
+            error = console.close_text_file(file);
+        }
+        if (error == 0) {
+            console.write_line("Ulozeno.");
+            return;
+        }
+
+        // Nothing was saved under the name; the sheet is kept, and another
+        // name can be tried.
+        console.set_text_color(color::kLightRed);
+        console.write_text("Soubor ");
+        console.write_text(name.view());
+        console.write_text(" nelze ulozit: ");
+        const std::string_view reason = file_error_text(error);
+        if (reason.empty()) {
+            console.write_text("chyba cislo ");
+            console.write_number(error);
+        } else {
+            console.write_text(reason);
+        }
+        console.write_line(".");
+        console.set_text_color(color::kYellow);
+    }
+}
+
+}  // namespace tarbik

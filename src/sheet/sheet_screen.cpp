@@ -1,0 +1,106 @@
+#include "sheet/sheet_screen.h"
+
+#include <array>
+
+namespace tarbik {
+
+namespace {
+
+constexpr int kSeparatorWidth = 79;
+
+void write_attribute(Console& console, std::string_view label, std::int32_t value, std::int32_t bonus) {
+    console.write_text(label);
+    console.write_number(value);
+    console.write_text(" /");
+    console.write_number(bonus);
+    console.write_line();
+}
+
+void write_load(Console& console, std::string_view label, std::int32_t load) {
+    console.write_text(label);
+    console.write_number(load);
+    console.write_line(" mn");
+}
+
+}  // namespace
+
+void show_sheet(Console& console, const CharacterSheet& sheet) {
+    console.clear_screen();
+
+    console.set_text_color(color::kLightRed);
+    console.write_text("Rasa a povolani: ");
+    console.write_text(sheet.race_name.view());
+    console.write_text(" ");
+    console.write_line(sheet.profession_name.view());
+    console.write_line();
+
+    console.set_text_color(color::kLightBlue);
+    write_attribute(console, "Sila        ", sheet.strength, sheet.strength_bonus);
+    write_attribute(console, "Obratnost   ", sheet.dexterity, sheet.dexterity_bonus);
+    write_attribute(console, "Odolnost    ", sheet.constitution, sheet.constitution_bonus);
+    write_attribute(console, "Inteligence ", sheet.intelligence, sheet.intelligence_bonus);
+    write_attribute(console, "Charisma    ", sheet.charisma, sheet.charisma_bonus);
+    console.write_line();
+
+    console.set_text_color(color::kYellow);
+    console.write_text("Zivoty:     ");
+    console.write_number(sheet.hit_points);
+    console.write_line();
+    console.write_text("Magy:       ");
+    console.write_number(sheet.magic_points);
+    console.write_line();
+    console.set_text_color(color::kLightBlue);
+    console.write_text("Velikost:   ");
+    console.write_line(sheet.size_class.view());
+    console.write_line();
+
+    console.set_text_color(color::kYellow);
+    console.write_text("Postreh:");
+    console.set_text_color(color::kLightBlue);
+    console.write_text(" OBJEKTY - ");
+    console.write_number(sheet.objects_perception);
+    console.write_line("%");
+    console.write_text("         MECHAN. - ");
+    console.write_number(sheet.mechanisms_perception);
+    console.write_line("%");
+    console.write_line();
+
+    console.set_text_color(color::kYellow);
+    console.write_line("NOSNOST:");
+    console.set_text_color(color::kLightBlue);
+    write_load(console, "zadne nalozeni - ", sheet.carry_base);
+    write_load(console, "mirne nalozeni - ", 2 * sheet.carry_base);
+    write_load(console, "stredni naloz. - ", 3 * sheet.carry_base);
+    write_load(console, "velke nalozeni - ", 4 * sheet.carry_base);
+    console.write_line();
+
+    console.set_text_color(color::kWhite);
+    console.write_text("Pohyblivost: ");
+    console.write_number(sheet.movement);
+    console.write_line();
+
+    console.set_text_color(color::kWhite);
+    static constexpr auto kSeparator = [] {
+        std::array<char, kSeparatorWidth> line{};
+        line.fill(static_cast<char>(kHorizontalLine));
+        return line;
+    }();
+    console.write_line({kSeparator.data(), kSeparator.size()});
+
+    console.set_text_color(color::kLightCyan);
+    console.write_text("Co chcete udelat? ");
+    console.set_text_color(color::kLightGrey);
+    console.write_text("Export textu do souboru ");
+    console.set_text_color(color::kWhite);
+    console.write_text("(E)");
+    console.set_text_color(color::kLightGrey);
+    console.write_text(", Znovu nahazet");
+    console.set_text_color(color::kWhite);
+    console.write_text(" (N)");
+    console.set_text_color(color::kLightGrey);
+    console.write_text(", Konec");
+    console.set_text_color(color::kWhite);
+    console.write_line(" (K)");
+}
+
+}  // namespace tarbik

@@ -1,0 +1,313 @@
+// The program flow driven in-process: scripted keys, a fixed clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/program.h"
+#include "console/generator.h"
+#include "rules/derive.h"
+#include "rules/dice.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+#include "support/vt.h"
+
+namespace tarbik {
+namespace {
+
+using testing::row_text;
+using testing::screen_text;
+using testing::Session;
+
+constexpr std::string_view kMenu =
+    "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b\n"
+    "\n"
+    "  Generovat postavu ...... Enter\n"
+    "  Konec programu ......... Escape\n"
+    "\n"
+    "Stiskni klavesu (Enter/Esc)\n";
+
+constexpr std::string_view kFarewell =
+    "Tarbik v.2.0b - autori projektu Tarbik, 2026\n"
+    "URL: https://example.org/tarbik\n"
+    "E-mail: tarbik@example.org\n";
+
+constexpr std::string_view kRaceScreen =
+    "\n"
+    " Zadej rasu tve postavy jako cislo:\n"
+    "\n"
+    " 1 - hobit\n"
+    " 2 - kuduk\n"
+    " 3 - trpaslik\n"
+    " 4 - elf\n"
+    " 5 - clovek\n"
+    " 6 - barbar\n"
+    " 7 - kroll\n"
+    "\n"
+    "Napis cislo od 1 do 7 ->\n";
+
+constexpr std::string_view kProfessionScreen =
+    "\n"
+    " Zadej povolani tve postavy jako cislo:\n"
+    "\n"
+    " 1 - valecnik\n"
+    " 2 - hranicar\n"
+    " 3 - alchymista\n"
+    " 4 - kouzelnik\n"
+    " 5 - zlodej\n"
+    "\n"
+    " Napis cislo od 1 do 5 ->\n";
+
+int run_whole_program(Console& console) {
+    const int status = run_program(console);
+    console.exit_program(status);
+}
+
+// The menu shown first: the banner before it, then the menu on a cleared screen.
+TEST(Flow, EscapeAtTheMainMenuShowsTheFarewellAndEndsWithStatusZero) {
+    Session s;
+    s.terminal.type("\x1b");
+    EXPECT_EQ(s.run(run_whole_program), 0);
+    EXPECT_EQ(screen_text(s.console.screen()), kFarewell);
+    EXPECT_EQ(s.console.screen().cursor_row(), 3);
+    EXPECT_EQ(s.console.screen().cursor_column(), 0);
+    EXPECT_EQ(s.clock.pauses, std::vector<int>{500});
+    EXPECT_EQ(s.clock.reads, 0);
+    // The banner went out on its own, where the terminal's cursor was, before
+    // the menu cleared the screen.
+    ASSERT_GE(s.terminal.frames.size(), 3u);
+    EXPECT_EQ(s.terminal.frames[0], std::string(kStartBanner) + "\r\n");
+    EXPECT_EQ(s.terminal.frames[1].rfind("\x1b[H\x1b[2J", 0), 0u);
+    // Farewell: white on black.
+    EXPECT_EQ(s.console.screen().at(0, 0), (Cell{'T', color::kWhite, color::kBlack}));
+}
+
+TEST(Flow, MainMenuScreenTextsColoursAndCursor) {
+    Session s;
+    s.terminal.type("x");
+    EXPECT_EQ(s.run([](Console& c) { show_main_menu(c); }), 1);  // keys run out
+    // (The second display, after "x", is what the screen holds now.)
+    const Screen& screen = s.console.screen();
+    EXPECT_EQ(screen_text(screen), kMenu);
+    for (int c = 0; c < 79; ++c) {
+        ASSERT_EQ(screen.at(0, c).fg, color::kYellow) << c;
+        ASSERT_EQ(screen.at(0, c).bg, color::kBlue) << c;
+    }
+    // Column 80 of the title row keeps the colour the screen was cleared in:
+    // light grey on black, which the first display left in force.
+    EXPECT_EQ(screen.at(0, 79), (Cell{' ', color::kLightGrey, color::kBlack}));
+    EXPECT_EQ(screen.at(2, 2), (Cell{'G', color::kWhite, color::kBlack}));
+    EXPECT_EQ(screen.at(5, 0), (Cell{'S', color::kLightGrey, color::kBlack}));
+    EXPECT_EQ(screen.cursor_row(), 6);
+    EXPECT_EQ(screen.cursor_column(), 0);
+}
+
+TEST(Flow, TheFirstMainMenuIsClearedInTheTerminalsOwnColours) {
+    Session s;
+    EXPECT_EQ(s.run([](Console& c) { show_main_menu(c); }), 1);
+    EXPECT_EQ(s.console.screen().at(0, 79), (Cell{' ', color::kDefault, color::kDefault}));
+    EXPECT_EQ(s.console.screen().at(10, 10).bg, color::kDefault);
+}
+
+TEST(Flow, EveryOtherKeyAtTheMainMenuRedrawsItFromItsClear) {
+    struct Case {
+        std::string keys;
+        int redraws;  // clears after the first display
+        bool generate;
+    };
+    for (const Case& c : {Case{"x\r", 1, true}, Case{" \t\x7f\r", 3, true}, Case{"\x1b[A\r", 2, true},
+                          Case{"\x1b[A\x1b", 2, false}, Case{"\n", 0, true}, Case{"\xc3\xa9\r", 1, true}}) {
+        Session s;
+        s.terminal.type(c.keys);
+        bool result = false;
+        EXPECT_EQ(s.run([&](Console& console) { result = show_main_menu(console); }), -1) << c.keys;
+        EXPECT_EQ(result, c.generate) << c.keys;
+        EXPECT_EQ(s.console.screen().clear_count(), static_cast<std::uint32_t>(1 + c.redraws)) << c.keys;
+    }
+}
+
+TEST(Flow, RacePromptAcceptsOneToSevenAndRedrawsOnAnythingElse) {
+    struct Case {
+        std::string lines;
+        std::int32_t race;
+        int redraws;
+    };
+    for (const Case& c : {Case{"1\r", 1, 0}, Case{"7\r", 7, 0}, Case{"0\r8\r-1\r100\r3\r", 3, 4},
+                          Case{"abc\r+\r7x\r99999999999\r$2\r", 2, 4}, Case{"  5 ignored\r", 5, 0},
+                          Case{"\r\r\r4\r", 4, 0}, Case{"+6\r", 6, 0}}) {
+        Session s;
+        s.terminal.type(c.lines);
+        std::int32_t race = 0;
+        EXPECT_EQ(s.run([&](Console& console) { race = ask_race(console); }), -1) << c.lines;
+        EXPECT_EQ(race, c.race) << c.lines;
+        EXPECT_EQ(s.console.screen().clear_count(), static_cast<std::uint32_t>(1 + c.redraws)) << c.lines;
+    }
+}
+
+TEST(Flow, RacePromptScreen) {
+    Session s;
+    s.terminal.type("12");
+    s.run([](Console& c) { ask_race(c); });
+    const Screen& screen = s.console.screen();
+    std::string expected(kRaceScreen);
+    expected.insert(expected.size() - 1, " 12");  // the typed digits, behind the prompt
+    EXPECT_EQ(screen_text(screen), expected);
+    EXPECT_EQ(screen.at(1, 1), (Cell{'Z', color::kLightCyan, color::kDefault}));
+    EXPECT_EQ(screen.at(3, 1), (Cell{'1', color::kLightGrey, color::kDefault}));
+    EXPECT_EQ(screen.at(11, 0), (Cell{'N', color::kLightGreen, color::kDefault}));
+    EXPECT_EQ(screen.at(11, 25), (Cell{'1', color::kLightGreen, color::kDefault}));
+    EXPECT_EQ(screen.cursor_row(), 11);
+    EXPECT_EQ(screen.cursor_column(), 27);
+}
+
+TEST(Flow, EnterAloneAtAPromptMovesTheCursorDownWithoutARedraw) {
+    Session s;
+    s.terminal.type("\r\r");
+    s.run([](Console& c) { ask_race(c); });
+    EXPECT_EQ(s.console.screen().clear_count(), 1u);
+    EXPECT_EQ(s.console.screen().cursor_row(), 13);
+    EXPECT_EQ(s.console.screen().cursor_column(), 0);
+}
+
+TEST(Flow, ProfessionPromptRefusesSixAndZeroAndKeepsTheRace) {
+    Session s;
+    s.terminal.type("\r3\r6\r0\r5\r");
+    std::int32_t race = 0;
+    std::int32_t profession = 0;
+    EXPECT_EQ(s.run([&](Console& c) {
+                  if (!show_main_menu(c)) return;
+                  race = ask_race(c);
+                  const std::uint32_t before = c.screen().clear_count();
+                  profession = ask_profession(c);
+                  EXPECT_EQ(c.screen().clear_count() - before, 3u);
+              }),
+              -1);
+    EXPECT_EQ(race, 3);
+    EXPECT_EQ(profession, 5);
+}
+
+TEST(Flow, ProfessionPromptScreen) {
+    Session s;
+    s.run([](Console& c) { ask_profession(c); });
+    EXPECT_EQ(screen_text(s.console.screen()), kProfessionScreen);
+    EXPECT_EQ(s.console.screen().at(9, 1), (Cell{'N', color::kLightGreen, color::kDefault}));
+    EXPECT_EQ(s.console.screen().cursor_row(), 9);
+    EXPECT_EQ(s.console.screen().cursor_column(), 26);
+}
+
+// The sheet that the generator gives for the clock's time.
+CharacterSheet expected_sheet(std::int32_t race, std::int32_t profession, const TimeOfDay& time) {
+    CharacterSheet sheet;
+    sheet.race = race;
+    sheet.profession = profession;
+    Generator generator(seed_from_time(time));
+    roll_character(sheet, generator);
+    derive_values(sheet);
+    return sheet;
+}
+
+TEST(Flow, EachPassSeedsFromTheClockAndShowsTheWaitScreenFirst) {
+    Session s;
+    s.clock.now = {12, 34, 56, 78};
+    s.terminal.type("\r7\r1\r");
+    s.terminal.type("n");
+    s.terminal.type("N");
+    s.terminal.type("k");
+    EXPECT_EQ(s.run(run_whole_program), 0);
+    EXPECT_EQ(s.clock.reads, 3);
+    // Each pass's wait text reached the terminal before the sheet replaced it.
+    int waits = 0;
+    for (const auto& frame : s.terminal.frames) waits += frame.find("Pockejte prosim...") != std::string::npos;
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(screen_text(s.console.screen()), kFarewell);
+}
+
+TEST(Flow, TheSheetShowsTheRollsOfTheClocksTime) {
+    Session s;
+    s.clock.now = {12, 34, 56, 78};
+    s.terminal.type("\r2\r4\r");
+    s.run(run_whole_program);
+    const CharacterSheet sheet = expected_sheet(2, 4, s.clock.now);
+    const Screen& screen = s.console.screen();
+    EXPECT_EQ(row_text(screen, 0), "Rasa a povolani: KUDUK KOUZELNIK");
+    EXPECT_EQ(row_text(screen, 2), "Sila        " + std::to_string(sheet.strength) + " /" +
+                                       std::to_string(sheet.strength_bonus));
+    EXPECT_EQ(row_text(screen, 5), "Inteligence " + std::to_string(sheet.intelligence) + " /" +
+                                       std::to_string(sheet.intelligence_bonus));
+    EXPECT_EQ(row_text(screen, 9), "Magy:       " + std::to_string(sheet.magic_points));
+    EXPECT_EQ(screen.cursor_row(), 24);
+    EXPECT_EQ(screen.foreground(), color::kWhite);
+}
+
+TEST(Flow, ActionKeysAfterTheSheet) {
+    struct Case {
+        std::string key;
+        int passes;
+        bool exported;
+    };
+    for (const Case& c : {Case{"k", 1, false}, Case{"K", 1, false}, Case{"\x1b", 1, false}, Case{"\r", 1, false},
+                          Case{" ", 1, false}, Case{"\x1b[B", 1, false}, Case{"nk", 2, false}, Case{"Nnq", 3, false},
+                          Case{"e", 1, true}, Case{"E", 1, true}, Case{"ne", 2, true}}) {
+        testing::TempDirectory dir;
+        Session s;
+        s.terminal.type("\r1\r1\r");
+        s.terminal.type_slowly(c.key);
+        s.terminal.event(InputStatus::Timeout);  // a lone Escape is told apart by a pause
+        s.terminal.type("name\r");
+        EXPECT_EQ(s.run(run_whole_program), 0) << c.key;
+        EXPECT_EQ(s.clock.reads, c.passes) << c.key;
+        EXPECT_EQ(std::filesystem::exists("name.txt"), c.exported) << c.key;
+        EXPECT_EQ(screen_text(s.console.screen()), kFarewell) << c.key;
+    }
+}
+
+TEST(Flow, CtrlBreakWritesCaretCAndEndsWith255) {
+    for (const std::string_view where : {"menu", "race", "profession", "sheet", "export"}) {
+        Session s;
+        if (where != "menu") s.terminal.type("\r");
+        if (where != "menu" && where != "race") s.terminal.type("1\r");
+        if (where == "sheet" || where == "export") s.terminal.type("1\r");
+        if (where == "export") s.terminal.type("eab");
+        if (where != "sheet") s.terminal.type("x");
+        s.terminal.event(InputStatus::Break);
+        s.terminal.type("unread keys");
+        EXPECT_EQ(s.run(run_whole_program), 255) << where;
+        const Screen& screen = s.console.screen();
+        const int row = screen.cursor_row() - 1;
+        const std::string text = row_text(screen, row);
+        EXPECT_EQ(text.substr(text.size() - 2), "^C") << where << ": " << text;
+        EXPECT_EQ(screen.cursor_column(), 0) << where;
+        EXPECT_EQ(s.terminal.discards, 1) << where;
+        EXPECT_TRUE(s.clock.pauses.empty()) << where;
+    }
+}
+
+TEST(Flow, CtrlBreakNotedWhileDrawingIsActedOnAtTheNextWrite) {
+    Session s;
+    s.terminal.break_flag = true;  // pressed before the banner
+    EXPECT_EQ(s.run(run_whole_program), 255);
+    EXPECT_EQ(s.terminal.output(), "^C\r\n");
+}
+
+TEST(Flow, EndOfInputEndsWithStatusOne) {
+    Session s;
+    s.terminal.type("\r5");
+    EXPECT_EQ(s.run(run_whole_program), 1);
+}
+
+TEST(Flow, TheTerminalShowsEachScreenAsTheModelHoldsIt) {
+    Session s;
+    s.terminal.type("x\r9\r2\r3\r");
+    s.terminal.type("n");
+    s.terminal.type("e");
+    s.terminal.type("abc\r");
+    testing::TempDirectory dir;
+    EXPECT_EQ(s.run(run_whole_program), 0);
+    testing::VirtualTerminal vt;
+    const std::string all = s.terminal.output();
+    vt.feed(all.substr(s.terminal.frames[0].size()));  // after the banner
+    vt.expect_shows(s.console.screen());
+    EXPECT_TRUE(vt.unknown().empty());
+}
+
+}  // namespace
+}  // namespace tarbik

@@ -1,0 +1,82 @@
+// A whole console over the test doubles, and a temporary working directory
+// for the files a session writes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "support/fakes.h"
+
+namespace tarbik::testing {
+
+// Runs the test in a new empty directory, removed afterwards.
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarbik-test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~TempDirectory() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+        }
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+    // The names of the files in the directory, sorted, one per line.
+    std::string listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+            names.push_back(std::filesystem::relative(entry.path(), path_).string());
+        }
+        std::sort(names.begin(), names.end());
+        std::string all;
+        for (const auto& name : names) all += name + "\n";
+        return all;
+    }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct Session {
+    FakeTerminal terminal;
+    FakeClock clock;
+    FaultyFileSystem files;
+    Console console{terminal, clock, files};
+
+    // Runs `body` until the program ends; gives the exit status, or -1 when
+    // the body returned without ending the program.
+    template <typename Body>
+    int run(Body body) {
+        try {
+            body(console);
+        } catch (const ProgramEnded& ended) {
+            return ended.status;
+        }
+        return -1;
+    }
+};
+
+}  // namespace tarbik::testing

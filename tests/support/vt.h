@@ -1,0 +1,204 @@
+// A small terminal emulator for tests: it interprets what the renderer sends
+// (cursor addressing, erasing, SGR colours, the line-drawing set, UTF-8) with
+// autowrap off, and keeps the cells in PC colour numbers, so that a test can
+// compare what a terminal would show with the screen model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace tarbik::testing {
+
+class VirtualTerminal {
+public:
+    struct Shown {
+        std::uint8_t ch = ' ';
+        std::uint8_t fg = color::kDefault;
+        std::uint8_t bg = color::kDefault;
+    };
+
+    VirtualTerminal(int columns = 80, int rows = 25) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+    int row() const { return row_; }
+    int column() const { return col_; }
+    bool autowrap() const { return autowrap_; }
+    const Shown& at(int row, int column) const { return cells_[row * columns_ + column]; }
+    // Sequences the emulator did not know; a test expects none.
+    const std::vector<std::string>& unknown() const { return unknown_; }
+
+    void feed(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b) {
+                i = escape(bytes, i);
+            } else if (b == '\r') {
+                col_ = 0;
+            } else if (b == '\n') {
+                if (++row_ == rows_) {
+                    scroll();
+                    row_ = rows_ - 1;
+                }
+            } else if (b == 0xE2 && i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0x94 &&
+                       static_cast<unsigned char>(bytes[i + 2]) == 0x80) {
+                put(kHorizontalLine);
+                i += 2;
+            } else if (b >= 0x20 && b < 0x7f) {
+                put(line_drawing_ && b == 'q' ? kHorizontalLine : b);
+            } else {
+                unknown_.push_back(std::string(1, static_cast<char>(b)));
+            }
+        }
+    }
+
+    // Expects the top left 80 x 25 to look like the screen model.
+    void expect_shows(const Screen& screen, int top = 0) const {
+        int mismatches = 0;
+        for (int r = 0; r < std::min(rows_, Screen::kRows); ++r) {
+            for (int c = 0; c < std::min(columns_, Screen::kColumns); ++c) {
+                const Cell& cell = screen.at(top + r, c);
+                const Shown& shown = at(r, c);
+                const bool same = cell.ch == shown.ch && cell.bg == shown.bg &&
+                                  (cell.ch == ' ' || cell.fg == shown.fg);
+                if (!same && ++mismatches <= 5) {
+                    ADD_FAILURE() << "cell " << r + 1 << "," << c + 1 << ": model '" << char(cell.ch) << "' "
+                                  << int(cell.fg) << "/" << int(cell.bg) << ", terminal '" << char(shown.ch)
+                                  << "' " << int(shown.fg) << "/" << int(shown.bg);
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+
+private:
+    static std::uint8_t pc_of(int ansi) { return static_cast<std::uint8_t>(((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2)); }
+
+    void put(std::uint8_t ch) {
+        if (row_ < rows_ && col_ < columns_) {
+            std::uint8_t fg = fg_;
+            if (bold_ && fg < 8) fg = static_cast<std::uint8_t>(fg + 8);
+            cells_[row_ * columns_ + col_] = Shown{ch, fg, bg_};
+        }
+        if (col_ < columns_ - 1) ++col_;
+    }
+
+    void scroll() {
+        cells_.erase(cells_.begin(), cells_.begin() + columns_);
+        cells_.resize(static_cast<std::size_t>(columns_ * rows_), Shown{' ', color::kDefault, bg_});
+    }
+
+    std::size_t escape(std::string_view bytes, std::size_t i) {
+        if (i + 1 >= bytes.size()) {
+            unknown_.push_back("ESC at end");
+            return i;
+        }
+        const char kind = bytes[i + 1];
+        if (kind == '(' && i + 2 < bytes.size()) {
+            line_drawing_ = bytes[i + 2] == '0';
+            return i + 2;
+        }
+        if (kind != '[') {
+            unknown_.push_back(std::string(bytes.substr(i, 2)));
+            return i + 1;
+        }
+        std::size_t j = i + 2;
+        bool private_mode = false;
+        if (j < bytes.size() && bytes[j] == '?') {
+            private_mode = true;
+            ++j;
+        }
+        std::vector<int> params{0};
+        bool any = false;
+        for (; j < bytes.size(); ++j) {
+            const char ch = bytes[j];
+            if (ch >= '0' && ch <= '9') {
+                params.back() = params.back() * 10 + (ch - '0');
+                any = true;
+            } else if (ch == ';') {
+                params.push_back(0);
+            } else {
+                break;
+            }
+        }
+        if (j >= bytes.size()) {
+            unknown_.push_back("unfinished CSI");
+            return j;
+        }
+        const char final_byte = bytes[j];
+        auto param = [&](std::size_t k, int fallback) { return k < params.size() && params[k] != 0 ? params[k] : fallback; };
+        if (private_mode) {
+            if (params[0] == 7) autowrap_ = final_byte == 'h';
+            else if (params[0] != 25) unknown_.push_back("private mode " + std::to_string(params[0]));
+            return j;
+        }
+        switch (final_byte) {
+            case 'H':
+                row_ = std::min(param(0, 1), rows_) - 1;
+                col_ = std::min(param(1, 1), columns_) - 1;
+                break;
+            case 'C': col_ = std::min(col_ + param(0, 1), columns_ - 1); break;
+            case 'D': col_ = std::max(col_ - param(0, 1), 0); break;
+            case 'J':
+                if (params[0] == 2) {
+                    for (auto& cell : cells_) cell = Shown{' ', color::kDefault, bg_};
+                } else {
+                    unknown_.push_back("ED " + std::to_string(params[0]));
+                }
+                break;
+            case 'K':
+                if (params[0] == 0) {
+                    for (int c = col_; c < columns_; ++c) cells_[row_ * columns_ + c] = Shown{' ', color::kDefault, bg_};
+                } else {
+                    unknown_.push_back("EL " + std::to_string(params[0]));
+                }
+                break;
+            case 'm':
+                if (!any) params = {0};
+                for (const int p : params) {
+                    if (p == 0) {
+                        fg_ = bg_ = color::kDefault;
+                        bold_ = false;
+                    } else if (p == 1) {
+                        bold_ = true;
+                    } else if (p == 22) {
+                        bold_ = false;
+                    } else if (p >= 30 && p <= 37) {
+                        fg_ = pc_of(p - 30);
+                    } else if (p == 39) {
+                        fg_ = color::kDefault;
+                    } else if (p >= 40 && p <= 47) {
+                        bg_ = pc_of(p - 40);
+                    } else if (p == 49) {
+                        bg_ = color::kDefault;
+                    } else if (p >= 90 && p <= 97) {
+                        fg_ = static_cast<std::uint8_t>(8 + pc_of(p - 90));
+                    } else {
+                        unknown_.push_back("SGR " + std::to_string(p));
+                    }
+                }
+                break;
+            default:
+                unknown_.push_back(std::string("CSI ") + final_byte);
+        }
+        return j;
+    }
+
+    int columns_;
+    int rows_;
+    std::vector<Shown> cells_;
+    int row_ = 0;
+    int col_ = 0;
+    std::uint8_t fg_ = color::kDefault;
+    std::uint8_t bg_ = color::kDefault;
+    bool bold_ = false;
+    bool line_drawing_ = false;
+    bool autowrap_ = true;
+    std::vector<std::string> unknown_;
+};
+
+}  // namespace tarbik::testing

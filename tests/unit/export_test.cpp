@@ -1,0 +1,306 @@
+// The export file and the export screen, with real and injected file failures.
+#include "sheet/export.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "rules/derive.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+
+namespace tarbik {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::read_file;
+using testing::row_text;
+using testing::Session;
+using testing::TempDirectory;
+
+CharacterSheet character(Race race, Profession profession, std::array<std::int32_t, 5> a) {
+    CharacterSheet sheet;
+    sheet.race = static_cast<std::int32_t>(race);
+    sheet.profession = static_cast<std::int32_t>(profession);
+    sheet.strength = a[0];
+    sheet.dexterity = a[1];
+    sheet.constitution = a[2];
+    sheet.intelligence = a[3];
+    sheet.charisma = a[4];
+    derive_values(sheet);
+    return sheet;
+}
+
+std::string crlf(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    return out;
+}
+
+const CharacterSheet kDwarfWarrior = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
+
+const std::string kDwarfWarriorFile = crlf(
+    "OSOBNI DENIK\n"
+    "\n"
+    "Rasa a povolani: TRPASLIK VALECNIK\n"
+    "\n"
+    "Zivoty: 13\n"
+    "Magy:   0\n"
+    "\n"
+    "Sila:        16 /2\n"
+    "Obratnost:   9 /-1\n"
+    "Odolnost:    18 /3\n"
+    "Inteligence: 11 /0\n"
+    "Charisma:    8 /-1\n"
+    "\n"
+    "Postreh:\n"
+    "OBJEKTY: 16%\n"
+    "MECHAN.: 5%\n"
+    "\n"
+    "Nosnost:\n"
+    "ZADNE NALOZENI: 420 mn\n"
+    "MIRNE NALOZENI: 840 mn\n"
+    "STRED.NALOZENI: 1260 mn\n"
+    "VELKE NALOZENI: 1680 mn\n"
+    "\n"
+    "Pohyblivost:11\n"
+    "\n"
+    "Zkusenost: 0\n"
+    "Uroven   : 1\n");
+
+const std::string kElfWizardFile = crlf(
+    "OSOBNI DENIK\n"
+    "\n"
+    "Rasa a povolani: ELF KOUZELNIK\n"
+    "\n"
+    "Zivoty: 4\n"
+    "Magy:   9\n"
+    "\n"
+    "Sila:        6 /-2\n"
+    "Obratnost:   15 /2\n"
+    "Odolnost:    6 /-2\n"
+    "Inteligence: 21 /5\n"
+    "Charisma:    20 /4\n"
+    "\n"
+    "Postreh:\n"
+    "OBJEKTY: 21%\n"
+    "MECHAN.: 15%\n"
+    "\n"
+    "Nosnost:\n"
+    "ZADNE NALOZENI: 300 mn\n"
+    "MIRNE NALOZENI: 600 mn\n"
+    "STRED.NALOZENI: 900 mn\n"
+    "VELKE NALOZENI: 1200 mn\n"
+    "\n"
+    "Pohyblivost:10\n"
+    "\n"
+    "Zkusenost: 0\n"
+    "Uroven   : 1\n");
+
+TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
+    struct Case {
+        CharacterSheet sheet;
+        const std::string& bytes;
+    };
+    const CharacterSheet elf = character(Race::Elf, Profession::Kouzelnik, {6, 15, 6, 21, 20});
+    for (const Case& c : {Case{kDwarfWarrior, kDwarfWarriorFile}, Case{elf, kElfWizardFile}}) {
+        TempDirectory dir;
+        PosixFileSystem fs;
+        TextFile file;
+        ASSERT_EQ(create_text_file(file, fs, "out.txt"), 0);
+        write_export(file, c.sheet);
+        ASSERT_EQ(close_text_file(file), 0);
+        EXPECT_EQ(read_file("out.txt"), c.bytes);
+        EXPECT_EQ(dir.listing(), "out.txt\n");
+    }
+    EXPECT_EQ(kDwarfWarriorFile.size(), 376u);
+}
+
+// The export screen for typed input; gives what the screen shows.
+std::string run_export(Session& s, std::string_view typed, const CharacterSheet& sheet = kDwarfWarrior) {
+    // An Escape is told apart from a key sequence by the pause after it.
+    for (std::size_t esc; (esc = typed.find('\x1b')) != std::string_view::npos; typed.remove_prefix(esc + 1)) {
+        s.terminal.type(typed.substr(0, esc + 1));
+        s.terminal.event(InputStatus::Timeout);
+    }
+    s.terminal.type(typed);
+    s.console.set_text_background(color::kBlack);
+    s.console.set_text_color(color::kWhite);
+    const int status = s.run([&](Console& c) { export_sheet(c, sheet); });
+    EXPECT_EQ(status, -1) << "the export ends the program";
+    return testing::screen_text(s.console.screen());
+}
+
+TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
+    TempDirectory dir;
+    Session s;
+    const std::string screen = run_export(s, "postava\r");
+    EXPECT_EQ(screen,
+              " Export tarbiku do textoveho souboru\n"
+              "\n"
+              "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: postava\n"
+              "Ukladam...\n"
+              "Ulozeno.\n");
+    const Screen& model = s.console.screen();
+    EXPECT_EQ(model.at(0, 1), (Cell{'E', color::kLightMagenta, color::kBlack}));
+    EXPECT_EQ(model.at(2, 0), (Cell{'Z', color::kYellow, color::kBlack}));
+    EXPECT_EQ(model.at(2, 70), (Cell{'p', color::kYellow, color::kBlack}));
+    EXPECT_EQ(model.at(4, 0), (Cell{'U', color::kYellow, color::kBlack}));
+    EXPECT_EQ(model.cursor_row(), 5);
+    EXPECT_EQ(read_file("postava.txt"), kDwarfWarriorFile);
+    // "Ukladam..." reached the terminal before the file was made; "Ulozeno."
+    // goes with the next frame.
+    s.console.flush();
+    ASSERT_GE(s.terminal.frames.size(), 2u);
+    EXPECT_NE(s.terminal.frames[s.terminal.frames.size() - 2].find("Ukladam..."), std::string::npos);
+    EXPECT_NE(s.terminal.frames.back().find("Ulozeno."), std::string::npos);
+}
+
+TEST(ExportScreen, NameRules) {
+    struct Case {
+        std::string typed;
+        std::string file;
+    };
+    for (const Case& c : {Case{"abcdefghij\r", "abcdefgh.txt"}, Case{"\r", ".txt"}, Case{"NAME.TXT\r", "NAME.TXT.txt"},
+                          Case{"MiXeD\r", "MiXeD.txt"}, Case{" a b\r", " a b.txt"}, Case{"abc\x7f\x7fx\r", "ax.txt"},
+                          Case{"junk\x1bok\r", "ok.txt"}}) {
+        TempDirectory dir;
+        Session s;
+        run_export(s, c.typed);
+        EXPECT_EQ(dir.listing(), c.file + "\n") << c.typed;
+        EXPECT_EQ(read_file(c.file), kDwarfWarriorFile) << c.typed;
+    }
+}
+
+TEST(ExportScreen, AnExistingFileIsReplacedWithoutAQuestion) {
+    TempDirectory dir;
+    {
+        std::ofstream old("hrdina.txt");
+        old << std::string(5000, 'x');
+    }
+    Session s;
+    run_export(s, "hrdina\r");
+    EXPECT_EQ(read_file("hrdina.txt"), kDwarfWarriorFile);
+    EXPECT_EQ(dir.listing(), "hrdina.txt\n");
+}
+
+// A failure leaves no file under the name, says why, and asks again; the
+// same character is then saved under the next name.
+TEST(ExportScreen, AMissingDirectoryIsReportedAndAnotherNameAsked) {
+    TempDirectory dir;
+    Session s;
+    const std::string screen = run_export(s, "nic/a\rdobre\r");
+    EXPECT_EQ(screen,
+              " Export tarbiku do textoveho souboru\n"
+              "\n"
+              "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: nic/a\n"
+              "Ukladam...\n"
+              "Soubor nic/a.txt nelze ulozit: adresar neexistuje.\n"
+              "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: dobre\n"
+              "Ukladam...\n"
+              "Ulozeno.\n");
+    EXPECT_EQ(s.console.screen().at(4, 0).fg, color::kLightRed);
+    EXPECT_EQ(s.console.screen().at(5, 0).fg, color::kYellow);
+    EXPECT_EQ(dir.listing(), "dobre.txt\n");
+    EXPECT_EQ(read_file("dobre.txt"), kDwarfWarriorFile);
+}
+
+TEST(ExportScreen, ANameThatIsADirectoryIsReported) {
+    TempDirectory dir;
+    std::filesystem::create_directory("slozka.txt");
+    Session s;
+    const std::string screen = run_export(s, "slozka\rjinak\r");
+    EXPECT_NE(screen.find("Soubor slozka.txt nelze ulozit: pod timto nazvem je adresar."), std::string::npos)
+        << screen;
+    EXPECT_EQ(dir.listing(), "jinak.txt\nslozka.txt\n");
+    EXPECT_TRUE(std::filesystem::is_empty("slozka.txt"));
+}
+
+// Runs `body` in a child process without root's rights, so that file
+// permissions apply; gives the child's exit status.
+template <typename Body>
+int in_child_without_privileges(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(ExportScreen, AReadOnlyDirectoryIsReportedAndAnotherNameSaves) {
+    TempDirectory dir;
+    std::filesystem::create_directory("ro");
+    std::filesystem::create_directory("rw");
+    ::chmod(".", 0777);
+    ::chmod("ro", 0555);
+    ::chmod("rw", 0777);
+    const int status = in_child_without_privileges([] {
+        Session s;
+        const std::string screen = run_export(s, "ro/x\rrw/x\r");
+        if (screen.find("Soubor ro/x.txt nelze ulozit: pristup odepren.\n") == std::string::npos) return 1;
+        if (screen.find("Ulozeno.") != screen.rfind("Ulozeno.")) return 2;
+        return screen.ends_with("Ulozeno.\n") ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_empty("ro"));
+    EXPECT_EQ(read_file("rw/x.txt"), kDwarfWarriorFile);
+}
+
+TEST(ExportScreen, AFileSizeLimitIsReportedAndLeavesNoFile) {
+    TempDirectory dir;
+    ::chmod(".", 0777);
+    const int status = in_child_without_privileges([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};  // less than the 376 bytes of a sheet
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Session s;
+        s.terminal.type("velky\r");
+        s.console.set_text_color(color::kWhite);
+        const int ended = s.run([](Console& c) { export_sheet(c, kDwarfWarrior); });
+        const std::string screen = testing::screen_text(s.console.screen());
+        if (ended != 1) return 1;  // asked again, until the keys ran out
+        if (screen.find("Soubor velky.txt nelze ulozit: soubor by byl prilis velky.\n") == std::string::npos) return 2;
+        if (screen.find("Ulozeno.") != std::string::npos) return 3;
+        return screen.ends_with("TXT:\n") ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(dir.listing(), "");
+}
+
+TEST(ExportScreen, EveryInjectedFileFailureLeavesNoFileAndTheNextNameSaves) {
+    using Op = FaultyFileSystem::Op;
+    struct Case {
+        Op op;
+        int error;
+        const char* reason;
+    };
+    for (const Case& c : {Case{Op::Create, EACCES, "pristup odepren"}, Case{Op::Write, ENOSPC, "disk je plny"},
+                          Case{Op::Sync, EIO, "chyba zapisu na disk"}, Case{Op::Close, EDQUOT, "disk je plny"},
+                          Case{Op::Replace, EROFS, "disk je jen pro cteni"}, Case{Op::Write, EXDEV, "chyba cislo 18"}}) {
+        TempDirectory dir;
+        Session s;
+        s.files.fail_op = c.op;
+        s.files.fail_errno = c.error;
+        const std::string screen = run_export(s, "prvni\rdruhy\r");
+        EXPECT_NE(screen.find(std::string("Soubor prvni.txt nelze ulozit: ") + c.reason + "."), std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("Ulozeno."), screen.rfind("Ulozeno.")) << "one success only";
+        EXPECT_EQ(dir.listing(), "druhy.txt\n") << c.reason;
+        EXPECT_EQ(read_file("druhy.txt"), kDwarfWarriorFile) << c.reason;
+    }
+}
+
+}  // namespace
+}  // namespace tarbik

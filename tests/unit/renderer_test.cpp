@@ -1,0 +1,181 @@
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/vt.h"
+
+namespace tarbik {
+namespace {
+
+using testing::VirtualTerminal;
+
+std::string frame(Renderer& renderer, const Screen& screen, View view = {}) {
+    FrameBuffer out;
+    renderer.render(screen, view, out);
+    return std::string(out.view());
+}
+
+TEST(Renderer, FirstFrameErasesTheTerminalInTheClearedColours) {
+    Screen screen;
+    screen.clear();
+    screen.write("hello");
+    Renderer renderer;
+    EXPECT_EQ(frame(renderer, screen), "\x1b[H\x1b[2Jhello");
+}
+
+struct ColourCase {
+    std::uint8_t fg;
+    std::uint8_t bg;
+    bool bold_bright;
+    std::string sgr;
+};
+
+class RendererColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(RendererColours, MapPcColoursOntoAnsi) {
+    const ColourCase& c = GetParam();
+    Screen screen;
+    screen.clear();
+    screen.set_foreground(c.fg);
+    screen.set_background(c.bg);
+    screen.put('x');
+    Renderer renderer;
+    renderer.set_traits({true, c.bold_bright});
+    EXPECT_EQ(frame(renderer, screen), "\x1b[H\x1b[2J\x1b[" + c.sgr + "mx");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RendererColours,
+    ::testing::Values(ColourCase{1, 0, false, "34;40"}, ColourCase{4, 1, false, "31;44"},
+                      ColourCase{6, 4, false, "33;41"}, ColourCase{7, 6, false, "37;43"},
+                      ColourCase{8, 0, false, "90;40"}, ColourCase{9, 0, false, "94;40"},
+                      ColourCase{12, 0, false, "91;40"}, ColourCase{14, 1, false, "93;44"},
+                      ColourCase{15, 0, false, "97;40"}, ColourCase{11, 0, false, "96;40"},
+                      ColourCase{14, 1, true, "1;33;44"}, ColourCase{9, 0, true, "1;34;40"},
+                      ColourCase{7, 0, true, "37;40"}));
+
+TEST(Renderer, BrightToNormalInBoldModeTurnsBoldOff) {
+    Screen screen;
+    screen.clear();
+    screen.set_foreground(14);
+    screen.put('a');
+    screen.set_foreground(6);
+    screen.put('b');
+    Renderer renderer;
+    renderer.set_traits({true, true});
+    EXPECT_EQ(frame(renderer, screen), "\x1b[H\x1b[2J\x1b[1;33ma\x1b[22mb");
+}
+
+TEST(Renderer, SeparatorIsABoxLineInUtf8AndTheLineDrawingSetOtherwise) {
+    Screen screen;
+    screen.clear();
+    screen.put(kHorizontalLine);
+    screen.put(kHorizontalLine);
+    screen.put('x');
+    Renderer utf8;
+    EXPECT_EQ(frame(utf8, screen), "\x1b[H\x1b[2J\xE2\x94\x80\xE2\x94\x80x");
+    Renderer ascii;
+    ascii.set_traits({false, false});
+    EXPECT_EQ(frame(ascii, screen), "\x1b[H\x1b[2J\x1b(0qq\x1b(Bx");
+}
+
+TEST(Renderer, RedrawingTheSameScreenSendsNothing) {
+    Screen screen;
+    screen.clear();
+    screen.write("menu");
+    screen.new_line();
+    Renderer renderer;
+    frame(renderer, screen);
+    screen.clear();
+    screen.write("menu");
+    screen.new_line();
+    EXPECT_EQ(frame(renderer, screen), "");
+}
+
+TEST(Renderer, FewChangedCellsSendOnlyThoseCells) {
+    Screen screen;
+    screen.clear();
+    screen.write("Sila        12 /0");
+    Renderer renderer;
+    frame(renderer, screen);
+    screen.clear();
+    screen.write("Sila        13 /1");
+    const std::string bytes = frame(renderer, screen);
+    EXPECT_LE(bytes.size(), 12u) << bytes;
+    VirtualTerminal vt;
+    Renderer fresh;
+    vt.feed(frame(fresh, screen));
+    vt.expect_shows(screen);
+}
+
+TEST(Renderer, LeavesTheTerminalCursorAtTheModelCursor) {
+    Screen screen;
+    screen.clear();
+    screen.write("abc");
+    screen.new_line();
+    screen.new_line();
+    screen.write("de");
+    Renderer renderer;
+    VirtualTerminal vt;
+    vt.feed(frame(renderer, screen));
+    EXPECT_EQ(vt.row(), 2);
+    EXPECT_EQ(vt.column(), 2);
+}
+
+// Random screens, drawn frame after frame: after every frame the terminal
+// shows exactly the model.
+TEST(Renderer, AnySequenceOfChangesEndsWithTheTerminalShowingTheModel) {
+    for (const bool utf8 : {true, false}) {
+        for (const bool bold : {false, true}) {
+            std::mt19937 random(utf8 * 2 + bold);
+            Screen screen;
+            Renderer renderer;
+            renderer.set_traits({utf8, bold});
+            VirtualTerminal vt;
+            screen.clear();
+            for (int step = 0; step < 400; ++step) {
+                const int ops = static_cast<int>(random() % 60);
+                for (int i = 0; i < ops; ++i) {
+                    switch (random() % 12) {
+                        case 0: screen.set_foreground(static_cast<std::uint8_t>(random() % 16)); break;
+                        case 1: screen.set_background(static_cast<std::uint8_t>(random() % 8)); break;
+                        case 2: screen.new_line(); break;
+                        case 3:
+                            if (random() % 8 == 0) screen.clear();
+                            break;
+                        case 4: screen.put(kHorizontalLine); break;
+                        case 5: screen.erase_back(); break;
+                        case 6: screen.write("    "); break;
+                        default: screen.put(static_cast<std::uint8_t>(' ' + random() % 95));
+                    }
+                }
+                vt.feed(frame(renderer, screen));
+                vt.expect_shows(screen);
+                ASSERT_EQ(vt.row(), screen.cursor_row());
+                ASSERT_EQ(vt.column(), screen.cursor_column());
+                ASSERT_TRUE(vt.unknown().empty()) << vt.unknown().front();
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
+    Screen screen;
+    screen.clear();
+    for (int r = 0; r < 24; ++r) {
+        screen.write("row " + std::to_string(r + 1));
+        screen.new_line();
+    }
+    Renderer renderer;
+    VirtualTerminal vt(80, 24);
+    vt.feed(frame(renderer, screen, View{1, 0, 24, 80}));
+    vt.expect_shows(screen, 1);
+    EXPECT_EQ(vt.row(), 23);
+}
+
+}  // namespace
+}  // namespace tarbik
