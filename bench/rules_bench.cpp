@@ -39,7 +39,9 @@ std::array<CharacterSheet, kPairCount> sheets_of_every_pair() {
     return sheets;
 }
 
-void pass(CharacterSheet& sheet, std::uint32_t seed) {
+// Out of line, so that callgrind can count its instructions apart from the
+// loops around it, as the program's own pass calls the two.
+[[gnu::noinline]] void pass(CharacterSheet& sheet, std::uint32_t seed) {
     Generator generator(seed);
     tarbik::roll_character(sheet, generator);
     tarbik::derive_values(sheet);

@@ -8,12 +8,18 @@
 
 namespace tarbik {
 
+namespace {
+
+// Shown on a line of its own when the window cannot show the whole screen.
+constexpr std::string_view kSmallWindowNotice = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku.";
+
+}  // namespace
+
 Console::Console(Terminal& terminal, Clock& clock, FileSystem& files)
     : terminal_(terminal),
       clock_(clock),
       files_(files),
-      decoder_(terminal.traits().utf8),
-      size_(terminal.size()) {
+      decoder_(terminal.traits().utf8) {
     renderer_.set_traits(terminal.traits());
 }
 
@@ -37,6 +43,7 @@ void Console::clear_screen() {
     if (!drawn_) {
         drawn_ = true;
         redraw_ = true;
+        size_ = terminal_.size();
     }
     screen_.clear();
 }
@@ -71,37 +78,42 @@ void Console::write_line(std::string_view text) {
 }
 
 View Console::current_view() const {
-    View view;
-    view.rows = std::clamp(size_.rows, 1, Screen::kRows);
-    view.columns = std::clamp(size_.columns, 1, Screen::kColumns);
-    if (view.rows < Screen::kRows) {
-        // Keep every row that holds text in sight, and the cursor's row while
-        // a line is typed there.
-        int bottom = 0;
-        for (int r = Screen::kRows - 1; r > 0 && bottom == 0; --r) {
-            for (int c = 0; c < Screen::kColumns; ++c) {
-                const Cell& cell = screen_.at(r, c);
-                if (cell.ch != ' ' || cell.bg != screen_.clear_background()) {
-                    bottom = r;
-                    break;
-                }
+    // The last row that holds text, and the cursor's row while a line is
+    // typed there: both should be in sight.
+    int bottom = -1;
+    for (int r = Screen::kRows - 1; r >= 0 && bottom < 0; --r) {
+        for (int c = 0; c < Screen::kColumns; ++c) {
+            const Cell& cell = screen_.at(r, c);
+            if (cell.ch != ' ' || cell.bg != screen_.clear_background()) {
+                bottom = r;
+                break;
             }
         }
-        if (typing_) bottom = std::max(bottom, screen_.cursor_row());
-        view.top = std::clamp(bottom - view.rows + 1, 0, Screen::kRows - view.rows);
     }
-    if (view.columns < Screen::kColumns) {
-        view.left = std::clamp(screen_.cursor_column() - view.columns + 1, 0,
-                               Screen::kColumns - view.columns);
+    if (typing_) bottom = std::max(bottom, screen_.cursor_row());
+
+    View view;
+    int rows = size_.rows;
+    if ((size_.columns < Screen::kColumns || bottom + 1 > size_.rows) && size_.rows > 1) {
+        // The notice goes below the screen, or takes the terminal's last row.
+        view.notice = kSmallWindowNotice;
+        if (rows > Screen::kRows) {
+            view.notice_row = Screen::kRows;
+        } else {
+            view.notice_row = --rows;
+        }
     }
+    view.rows = std::clamp(rows, 1, Screen::kRows);
+    view.columns = std::clamp(size_.columns, 1, Screen::kColumns);
+    view.top = std::clamp(bottom - view.rows + 1, 0, Screen::kRows - view.rows);
+    view.left = std::clamp(screen_.cursor_column() - view.columns + 1, 0, Screen::kColumns - view.columns);
     return view;
 }
 
 void Console::flush() {
     if (drawn_ && (redraw_ || screen_.version() != sent_version_)) {
         const View view = current_view();
-        if (redraw_ || view.top != view_.top || view.left != view_.left || view.rows != view_.rows ||
-            view.columns != view_.columns) {
+        if (redraw_ || !(view == view_)) {
             renderer_.invalidate();
         }
         renderer_.render(screen_, view, frame_);

@@ -168,10 +168,19 @@ void Renderer::move_to(int row, int column, FrameBuffer& out) {
 void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) {
     const bool cleared = screen.clear_count() != clears_seen_;
     clears_seen_ = screen.clear_count();
+    bool repaint = false;  // the terminal is erased: the notice is written anew
     if (full_ || (cleared && worth_erasing(screen, view))) {
+        repaint = true;
         leave_line_drawing(out);
         erase_all(screen.clear_background(), out);
         full_ = false;
+    }
+    if (repaint && view.notice_row >= 0) {
+        move_to(view.notice_row, 0, out);
+        set_colors(color::kDefault, color::kDefault, out);
+        out.append(view.notice.substr(0, static_cast<std::size_t>(view.columns)));
+        out.append("\x1b[K");
+        col_ = -1;
     }
 
     for (int r = 0; r < view.rows; ++r) {

@@ -38,6 +38,14 @@ struct View {
     int left = 0;  // model column shown in the terminal's first column
     int rows = Screen::kRows;
     int columns = Screen::kColumns;
+    // A line of the terminal outside the model that carries `notice`, or -1.
+    int notice_row = -1;
+    std::string_view notice;
+
+    friend bool operator==(const View& a, const View& b) {
+        return a.top == b.top && a.left == b.left && a.rows == b.rows && a.columns == b.columns &&
+               a.notice_row == b.notice_row;
+    }
 };
 
 class Renderer {

@@ -35,10 +35,14 @@ inline constexpr std::array<std::int32_t, kHighestAttribute - kLowestAttribute +
 // The dice give only 1..21. A value outside that range gets the bonus of the
 // nearer end, -5 below and +5 above.
 constexpr std::int32_t attribute_bonus(std::int32_t value) {
-    const std::int32_t clamped = value < kLowestAttribute    ? kLowestAttribute
-                                 : value > kHighestAttribute ? kHighestAttribute
-                                                             : value;
-    return bonus_table[static_cast<std::size_t>(clamped - kLowestAttribute)];
+    // Below 1 the unsigned difference wraps round to a large number, so one
+    // comparison tells whether the value is in the table.
+    const std::uint32_t index =
+        static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(kLowestAttribute);
+    if (index < bonus_table.size()) [[likely]] {
+        return bonus_table[index];
+    }
+    return value < kLowestAttribute ? bonus_table.front() : bonus_table.back();
 }
 
 struct RaceTraits {
@@ -104,33 +108,25 @@ inline constexpr std::int32_t kCarryPerBonus = 30;
 
 namespace detail {
 
-// Each code gets its own name setter with the text fixed at compile time, so
-// that setting a name is a few stores rather than a loop over its characters.
-template <std::size_t Index>
-constexpr void set_race_name(CharacterSheet& sheet) {
-    sheet.race_name.assign(race_catalogue[Index].sheet_name);
-}
-template <std::size_t Index>
-constexpr void set_profession_name(CharacterSheet& sheet) {
-    sheet.profession_name.assign(profession_catalogue[Index].sheet_name);
+// Each pair of race and profession gets its own setter of the two names, with
+// the texts fixed at compile time, so that setting them is a few stores of
+// constants rather than a loop over characters chosen at run time.
+template <std::size_t Pair>
+constexpr void set_names(CharacterSheet& sheet) {
+    sheet.race_name.assign(race_catalogue[Pair / kProfessionCount].sheet_name);
+    sheet.profession_name.assign(profession_catalogue[Pair % kProfessionCount].sheet_name);
 }
 
 using NameSetter = void (*)(CharacterSheet&);
 
-template <std::size_t... Index>
-constexpr std::array<NameSetter, sizeof...(Index)> race_name_setters(std::index_sequence<Index...>) {
-    return {&set_race_name<Index>...};
-}
-template <std::size_t... Index>
-constexpr std::array<NameSetter, sizeof...(Index)> profession_name_setters(
-    std::index_sequence<Index...>) {
-    return {&set_profession_name<Index>...};
+template <std::size_t... Pair>
+constexpr std::array<NameSetter, sizeof...(Pair)> name_setters(std::index_sequence<Pair...>) {
+    return {&set_names<Pair>...};
 }
 
-inline constexpr auto race_name_setter =
-    race_name_setters(std::make_index_sequence<race_catalogue.size()>{});
-inline constexpr auto profession_name_setter =
-    profession_name_setters(std::make_index_sequence<profession_catalogue.size()>{});
+// Indexed by (race code - 1) x 5 + profession code - 1.
+inline constexpr auto name_setter =
+    name_setters(std::make_index_sequence<kRaceCount * kProfessionCount>{});
 
 // The bonus field of every attribute, indexed by Attribute.
 inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> bonus_fields{
@@ -150,8 +146,7 @@ constexpr void derive_values(CharacterSheet& sheet) {
     const RaceTraits& race_values = race_traits[race];
     const ProfessionTraits& profession_values = profession_traits[profession];
 
-    detail::race_name_setter[race](sheet);
-    detail::profession_name_setter[profession](sheet);
+    detail::name_setter[race * static_cast<std::size_t>(kProfessionCount) + profession](sheet);
 
     for_each_index<kAttributeCount>([&](std::size_t a) {
         sheet.*detail::bonus_fields[a] = attribute_bonus(sheet.*attribute_fields[a]);

@@ -309,5 +309,74 @@ TEST(Flow, TheTerminalShowsEachScreenAsTheModelHoldsIt) {
     EXPECT_TRUE(vt.unknown().empty());
 }
 
+// What a terminal of another size shows of the screen.
+struct SizedRun {
+    std::string shown;        // the emulated terminal's rows, trailing blanks dropped
+    int cursor_row = 0;
+    int cursor_column = 0;
+};
+
+SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::InputStep>& steps) {
+    Session s;
+    s.terminal.size_value = {columns, rows};
+    for (const auto& step : steps) s.terminal.script.push_back(step);
+    s.run(run_whole_program);
+    testing::VirtualTerminal vt(columns, rows);
+    for (std::size_t i = 1; i < s.terminal.frames.size(); ++i) vt.feed(s.terminal.frames[i]);
+    EXPECT_TRUE(vt.unknown().empty());
+    SizedRun result{"", vt.row(), vt.column()};
+    for (int r = 0; r < rows; ++r) {
+        std::string line;
+        for (int c = 0; c < columns; ++c) {
+            const std::uint8_t ch = vt.at(r, c).ch;
+            line += ch == kHorizontalLine ? '-' : static_cast<char>(ch);
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        result.shown += line + "\n";
+    }
+    return result;
+}
+
+testing::InputStep keys(std::string bytes) { return {InputStatus::Data, std::move(bytes)}; }
+
+TEST(FlowInSmallWindows, At80By24TheWholeSheetIsInSightAndNoNotice) {
+    const SizedRun run = run_in_terminal(80, 24, {keys("\r3\r1\r")});
+    EXPECT_EQ(run.shown.substr(0, run.shown.find('\n')), "Rasa a povolani: TRPASLIK VALECNIK");
+    EXPECT_NE(run.shown.find("Co chcete udelat? Export textu"), std::string::npos);
+    EXPECT_EQ(run.shown.find("Okno"), std::string::npos);
+    EXPECT_EQ(run.cursor_row, 23);
+}
+
+TEST(FlowInSmallWindows, TypingBelowTheLastRowScrollsTheViewToTheCursor) {
+    // Empty lines at the race prompt move the cursor down past row 24.
+    const SizedRun run = run_in_terminal(80, 24, {keys("\r\r\r\r\r\r\r\r\r\r\r\r\r\r4")});
+    EXPECT_EQ(run.cursor_row, 22);  // the last row carries the notice
+    EXPECT_NE(run.shown.find("Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."), std::string::npos);
+}
+
+TEST(FlowInSmallWindows, ANarrowWindowShowsThePartAroundTheCursorAndTheNotice) {
+    const SizedRun run = run_in_terminal(40, 25, {keys("\r1\r")});
+    // The profession prompt: its texts fit in 40 columns, the notice on the last row.
+    EXPECT_NE(run.shown.find(" Zadej povolani tve postavy jako cislo:"), std::string::npos);
+    EXPECT_NE(run.shown.find("Okno je male: Tarbik potrebuje alespon 8"), std::string::npos);
+    EXPECT_EQ(run.cursor_row, 9);
+    EXPECT_EQ(run.cursor_column, 26);
+}
+
+TEST(FlowInSmallWindows, AResizeDuringLineInputRedrawsAndKeepsWhatWasTyped) {
+    Session s;
+    s.terminal.type("\r1");
+    s.terminal.event(InputStatus::Resized);
+    s.terminal.type("\r5\r");
+    s.terminal.event(InputStatus::Resized);
+    s.terminal.type("k");
+    EXPECT_EQ(s.run(run_whole_program), 0);
+    // The typed "1" survived the resize: the profession prompt came next.
+    int redraws = 0;
+    for (const auto& frame : s.terminal.frames) redraws += frame.find("\x1b[H\x1b[2J") != std::string::npos;
+    EXPECT_GE(redraws, 5);
+    EXPECT_EQ(screen_text(s.console.screen()), kFarewell);
+}
+
 }  // namespace
 }  // namespace tarbik

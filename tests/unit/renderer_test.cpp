@@ -172,7 +172,10 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     }
     Renderer renderer;
     VirtualTerminal vt(80, 24);
-    vt.feed(frame(renderer, screen, View{1, 0, 24, 80}));
+    View view;
+    view.top = 1;
+    view.rows = 24;
+    vt.feed(frame(renderer, screen, view));
     vt.expect_shows(screen, 1);
     EXPECT_EQ(vt.row(), 23);
 }
