@@ -178,8 +178,10 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
     if (repaint && view.notice_row >= 0) {
         move_to(view.notice_row, 0, out);
         set_colors(color::kDefault, color::kDefault, out);
-        out.append(view.notice.substr(0, static_cast<std::size_t>(view.columns)));
-        out.append("\x1b[K");
+        const std::string_view notice = view.notice.substr(0, static_cast<std::size_t>(view.columns));
+        out.append(notice);
+        // With autowrap off a full row leaves the cursor on its last cell.
+        if (notice.size() < static_cast<std::size_t>(view.columns)) out.append("\x1b[K");
         col_ = -1;
     }
 
