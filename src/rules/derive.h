@@ -124,9 +124,8 @@ constexpr std::array<NameSetter, sizeof...(Pair)> name_setters(std::index_sequen
     return {&set_names<Pair>...};
 }
 
-// Indexed by (race code - 1) x 5 + profession code - 1.
-inline constexpr auto name_setter =
-    name_setters(std::make_index_sequence<kRaceCount * kProfessionCount>{});
+// Indexed by pair_index.
+inline constexpr auto name_setter = name_setters(std::make_index_sequence<kPairCount>{});
 
 // The bonus field of every attribute, indexed by Attribute.
 inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> bonus_fields{
@@ -146,7 +145,7 @@ constexpr void derive_values(CharacterSheet& sheet) {
     const RaceTraits& race_values = race_traits[race];
     const ProfessionTraits& profession_values = profession_traits[profession];
 
-    detail::name_setter[race * static_cast<std::size_t>(kProfessionCount) + profession](sheet);
+    detail::name_setter[detail::pair_index(sheet)](sheet);
 
     for_each_index<kAttributeCount>([&](std::size_t a) {
         sheet.*detail::bonus_fields[a] = attribute_bonus(sheet.*attribute_fields[a]);

@@ -106,26 +106,66 @@ constexpr std::int32_t roll_die(const AttributeRoll& die, Source& draws) {
     return draws.random_below(die.span) + die.base;
 }
 
+namespace detail {
+
+// A profession's reroll as a pair of race and profession makes it: the field
+// it replaces, and the profession's die moved by the race's correction of that
+// attribute, so that the draw and its correction are one step on each pass.
+struct CorrectedReroll {
+    std::int32_t CharacterSheet::*field = nullptr;
+    AttributeRoll roll;
+};
+
+struct PairDice {
+    AttributeRolls race;                                    // race_base_rolls of the race
+    std::array<CorrectedReroll, kRerollCount> rerolls;      // in draw order
+};
+
+inline constexpr std::size_t kPairCount = static_cast<std::size_t>(kRaceCount * kProfessionCount);
+
+constexpr std::size_t pair_index(const CharacterSheet& sheet) {
+    return static_cast<std::size_t>(sheet.race - 1) * static_cast<std::size_t>(kProfessionCount) +
+           static_cast<std::size_t>(sheet.profession - 1);
+}
+
+constexpr std::array<PairDice, kPairCount> make_pair_dice() {
+    std::array<PairDice, kPairCount> dice{};
+    for (std::size_t race = 0; race < race_base_rolls.size(); ++race) {
+        for (std::size_t profession = 0; profession < profession_rerolls.size(); ++profession) {
+            PairDice& pair = dice[race * profession_rerolls.size() + profession];
+            pair.race = race_base_rolls[race];
+            for (std::size_t r = 0; r < kRerollCount; ++r) {
+                const Reroll& reroll = profession_rerolls[profession][r];
+                const auto a = static_cast<std::size_t>(reroll.attribute);
+                pair.rerolls[r] = {attribute_fields[a],
+                                   {reroll.roll.span, reroll.roll.base + race_corrections[race][a]}};
+            }
+        }
+    }
+    return dice;
+}
+
+// Indexed by pair_index.
+inline constexpr std::array<PairDice, kPairCount> pair_dice = make_pair_dice();
+
+}  // namespace detail
+
 // Rolls the five attributes of the sheet's race and profession, which must be
 // valid codes. Makes exactly seven draws: five for the race in attribute order,
 // then the profession's two. Writes the five attributes and nothing else.
 template <DrawSource Source>
 constexpr void roll_character(CharacterSheet& sheet, Source& draws) {
-    const auto race = static_cast<std::size_t>(sheet.race - 1);
-    const auto profession = static_cast<std::size_t>(sheet.profession - 1);
+    const detail::PairDice& dice = detail::pair_dice[detail::pair_index(sheet)];
 
     // The race rolls all five. The values of the two rerolled attributes are
     // thrown away below, but their draws still take their place in the sequence.
-    const AttributeRolls& race_rolls = race_base_rolls[race];
     for_each_index<kAttributeCount>([&](std::size_t a) {
-        sheet.*attribute_fields[a] = roll_die(race_rolls[a], draws);
+        sheet.*attribute_fields[a] = roll_die(dice.race[a], draws);
     });
 
-    // The profession rolls its two again, and the race corrects just those.
-    const auto& rerolls = profession_rerolls[profession];
+    // The profession rolls its two again, each corrected by the race.
     for_each_index<kRerollCount>([&](std::size_t r) {
-        const auto a = static_cast<std::size_t>(rerolls[r].attribute);
-        sheet.*attribute_fields[a] = roll_die(rerolls[r].roll, draws) + race_corrections[race][a];
+        sheet.*dice.rerolls[r].field = roll_die(dice.rerolls[r].roll, draws);
     });
 }
 
