@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -71,10 +73,14 @@ void restore_terminal(bool write_output) {
     }
 }
 
-void enter_terminal() {
+// The modes go out with the first frame (or at once on a resume), so that
+// starting costs no write of its own.
+void enter_terminal(bool send_modes) {
     if (::isatty(kIn) && ::tcsetattr(kIn, TCSADRAIN, &g_raw) == 0) g_termios_changed = 1;
-    write_all(kOut, kStartModes.data(), kStartModes.size());
-    g_modes_changed = 1;
+    if (send_modes) {
+        write_all(kOut, kStartModes.data(), kStartModes.size());
+        g_modes_changed = 1;
+    }
 }
 
 void wake() {
@@ -133,7 +139,7 @@ void on_stop(int sig) {
     ::sigprocmask(SIG_UNBLOCK, &mask, nullptr);
     ::raise(sig);  // stops here until continued
     install(sig, on_stop);
-    if (was_entered) enter_terminal();
+    if (was_entered) enter_terminal(true);
     g_resumed = 1;
     wake();
     errno = saved;
@@ -199,7 +205,7 @@ PosixTerminal::PosixTerminal() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
 
-    enter_terminal();
+    enter_terminal(false);
 }
 
 PosixTerminal::~PosixTerminal() { restore_terminal(true); }
@@ -254,7 +260,18 @@ void PosixTerminal::discard_input() {
 }
 
 void PosixTerminal::write_frame(std::string_view bytes) {
-    if (!g_output_gone) write_all(kOut, bytes.data(), bytes.size());
+    if (g_output_gone) return;
+    if (!g_modes_changed) {
+        // The first frame: the start modes and the frame in one write.
+        static std::array<char, 64 * 1024 + 16> first;
+        const std::size_t n = std::min(bytes.size(), first.size() - kStartModes.size());
+        std::copy(kStartModes.begin(), kStartModes.end(), first.begin());
+        std::copy_n(bytes.begin(), n, first.begin() + static_cast<std::ptrdiff_t>(kStartModes.size()));
+        g_modes_changed = 1;
+        write_all(kOut, first.data(), kStartModes.size() + n);
+        bytes.remove_prefix(n);
+    }
+    write_all(kOut, bytes.data(), bytes.size());
 }
 
 void PosixTerminal::end_program(int status) {
