@@ -1,6 +1,7 @@
 // The character record, the race and profession codes and their names.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -61,8 +62,9 @@ public:
 
     // Replaces the whole text; anything past the capacity is cut off.
     constexpr void assign(std::string_view text) {
-        size_ = static_cast<std::uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
-        for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+        const std::size_t size = text.size() < kCapacity ? text.size() : kCapacity;
+        std::copy_n(text.data(), size, chars_.data());
+        size_ = static_cast<std::uint8_t>(size);
     }
     constexpr std::string_view view() const { return {chars_.data(), size_}; }
     constexpr std::size_t size() const { return size_; }

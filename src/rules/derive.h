@@ -108,9 +108,9 @@ inline constexpr std::int32_t kCarryPerBonus = 30;
 
 namespace detail {
 
-// Each pair of race and profession gets its own setter of the two names, with
-// the texts fixed at compile time, so that setting them is a few stores of
-// constants rather than a loop over characters chosen at run time.
+// Each pair of race and profession gets its own setter of the two names, so
+// that both texts and their lengths are constants where they are copied and
+// the compiler can write them straight in.
 template <std::size_t Pair>
 constexpr void set_names(CharacterSheet& sheet) {
     sheet.race_name.assign(race_catalogue[Pair / kProfessionCount].sheet_name);

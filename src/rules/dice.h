@@ -31,7 +31,6 @@ constexpr const std::int32_t& attribute_field(const CharacterSheet& sheet, Attri
     return sheet.*attribute_fields[static_cast<std::size_t>(attribute)];
 }
 
-// One die of an attribute: random_below(span) + base, so base .. base + span - 1.
 // Calls handle(a) for a = 0 .. count - 1 in that order, each a as a constant
 // (std::integral_constant), so that every table lookup by it is resolved when
 // the program is compiled rather than on every pass.
@@ -42,6 +41,7 @@ constexpr void for_each_index(Handle&& handle) {
     }(std::make_index_sequence<Count>{});
 }
 
+// One die of an attribute: random_below(span) + base, so base .. base + span - 1.
 struct AttributeRoll {
     std::int32_t span = 0;
     std::int32_t base = 0;
@@ -108,17 +108,19 @@ constexpr std::int32_t roll_die(const AttributeRoll& die, Source& draws) {
 
 namespace detail {
 
-// A profession's reroll as a pair of race and profession makes it: the field
-// it replaces, and the profession's die moved by the race's correction of that
-// attribute, so that the draw and its correction are one step on each pass.
+// One of a pair's two rerolls: the field that it replaces, and the
+// profession's die shifted by the race's correction of that attribute, so that
+// the draw and its correction are a single step on each pass.
 struct CorrectedReroll {
     std::int32_t CharacterSheet::*field = nullptr;
     AttributeRoll roll;
 };
 
+// Everything that roll_character needs for one pair of race and profession,
+// worked out from the three tables when the program is compiled.
 struct PairDice {
-    AttributeRolls race;                                    // race_base_rolls of the race
-    std::array<CorrectedReroll, kRerollCount> rerolls;      // in draw order
+    AttributeRolls race;                                // race_base_rolls of the race
+    std::array<CorrectedReroll, kRerollCount> rerolls;  // in draw order
 };
 
 inline constexpr std::size_t kPairCount = static_cast<std::size_t>(kRaceCount * kProfessionCount);
@@ -157,15 +159,26 @@ template <DrawSource Source>
 constexpr void roll_character(CharacterSheet& sheet, Source& draws) {
     const detail::PairDice& dice = detail::pair_dice[detail::pair_index(sheet)];
 
+    // All seven draws come before the first store to the sheet: a generator
+    // held in memory need then not be read back after every attribute.
+
     // The race rolls all five. The values of the two rerolled attributes are
-    // thrown away below, but their draws still take their place in the sequence.
+    // overwritten below, but their draws still take their place in the sequence.
+    std::array<std::int32_t, kAttributeCount> race_values{};
     for_each_index<kAttributeCount>([&](std::size_t a) {
-        sheet.*attribute_fields[a] = roll_die(dice.race[a], draws);
+        race_values[a] = roll_die(dice.race[a], draws);
+    });
+    // The profession rolls its two again, each corrected by the race.
+    std::array<std::int32_t, kRerollCount> reroll_values{};
+    for_each_index<kRerollCount>([&](std::size_t r) {
+        reroll_values[r] = roll_die(dice.rerolls[r].roll, draws);
     });
 
-    // The profession rolls its two again, each corrected by the race.
+    for_each_index<kAttributeCount>([&](std::size_t a) {
+        sheet.*attribute_fields[a] = race_values[a];
+    });
     for_each_index<kRerollCount>([&](std::size_t r) {
-        sheet.*dice.rerolls[r].field = roll_die(dice.rerolls[r].roll, draws);
+        sheet.*dice.rerolls[r].field = reroll_values[r];
     });
 }
 

@@ -148,7 +148,7 @@ TEST(Generator, EightDrawsOfSixFromStateZero) {
 TEST(Generator, SeedFromTimeOfDay) {
     EXPECT_EQ(seed_from_time({12, 34, 56, 78}), 944639010u);
     EXPECT_EQ(seed_from_time({0, 0, 0, 0}), 0u);
-    EXPECT_EQ(seed_from_time({23, 59, 59, 99}), (59u * 256u + 99u) * 65536u + 23u * 256u + 59u);
+    EXPECT_EQ(seed_from_time({23, 59, 59, 99}), 996349755u);
 }
 
 // ---------------------------------------------------------------------------
