@@ -37,9 +37,9 @@ void Console::set_text_background(int color) {
 
 void Console::clear_screen() {
     check_break();
-    // Whatever is written but not yet sent reaches the terminal before the
-    // clear wipes it.
-    flush();
+    // Text written but not yet sent reaches the terminal before the clear
+    // wipes it.
+    if (unsent_text_ || !frame_.empty()) flush();
     if (!drawn_) {
         drawn_ = true;
         redraw_ = true;
@@ -60,6 +60,7 @@ void Console::write_text(std::string_view text) {
         return;
     }
     screen_.write(text);
+    if (!text.empty()) unsent_text_ = true;
 }
 
 void Console::write_number(std::int32_t value) {
@@ -117,6 +118,7 @@ void Console::flush() {
             renderer_.invalidate();
         }
         renderer_.render(screen_, view, frame_);
+        unsent_text_ = false;
         view_ = view;
         redraw_ = false;
         sent_version_ = screen_.version();

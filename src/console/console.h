@@ -94,6 +94,7 @@ private:
     bool drawn_ = false;
     bool redraw_ = false;  // the next flush repaints the whole terminal
     bool typing_ = false;  // a line is being typed at the cursor
+    bool unsent_text_ = false;  // text written since the last frame
     View view_{};
     std::uint32_t sent_version_ = 0;
     std::array<std::uint8_t, 256> input_{};
