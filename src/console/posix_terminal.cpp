@@ -61,6 +61,26 @@ void write_all(int fd, const char* data, std::size_t size) {
     }
 }
 
+// Sets the terminal's settings even when the process is no longer in the
+// foreground (a shell that took the terminal back after Ctrl-Z): with SIGTTOU
+// blocked the change is made instead of stopping the process.
+bool set_termios(const termios& settings) {
+    sigset_t block;
+    sigset_t previous;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &block, &previous);
+    int result;
+    do {
+        result = ::tcsetattr(kIn, TCSADRAIN, &settings);
+    } while (result != 0 && errno == EINTR);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return result == 0;
+}
+
+// Only a process in the terminal's foreground takes the keyboard.
+bool in_foreground() { return !::isatty(kIn) || ::tcgetpgrp(kIn) == ::getpgrp(); }
+
 // write_output: false after a hang-up, when nothing more may be written.
 void restore_terminal(bool write_output) {
     if (g_modes_changed) {
@@ -68,7 +88,7 @@ void restore_terminal(bool write_output) {
         g_modes_changed = 0;
     }
     if (g_termios_changed) {
-        ::tcsetattr(kIn, TCSADRAIN, &g_saved);
+        set_termios(g_saved);
         g_termios_changed = 0;
     }
 }
@@ -76,7 +96,7 @@ void restore_terminal(bool write_output) {
 // The modes go out with the first frame (or at once on a resume), so that
 // starting costs no write of its own.
 void enter_terminal(bool send_modes) {
-    if (::isatty(kIn) && ::tcsetattr(kIn, TCSADRAIN, &g_raw) == 0) g_termios_changed = 1;
+    if (::isatty(kIn) && set_termios(g_raw)) g_termios_changed = 1;
     if (send_modes) {
         write_all(kOut, kStartModes.data(), kStartModes.size());
         g_modes_changed = 1;
@@ -110,8 +130,21 @@ void on_resize(int) {
     errno = saved;
 }
 
+// Set while the program is stopped by Ctrl-Z with the terminal given back;
+// the first of the continue handler and the stop handler to run once the
+// program is continued in the foreground takes the terminal again.
+volatile std::sig_atomic_t g_suspended = 0;
+
+void take_terminal_back() {
+    if (g_suspended && in_foreground()) {
+        g_suspended = 0;
+        enter_terminal(true);
+    }
+}
+
 void on_continue(int) {
     const int saved = errno;
+    take_terminal_back();
     g_resumed = 1;
     wake();
     errno = saved;
@@ -132,6 +165,7 @@ void on_stop(int sig) {
     const int saved = errno;
     const bool was_entered = g_modes_changed || g_termios_changed;
     restore_terminal(true);
+    g_suspended = was_entered ? 1 : 0;
     ::signal(sig, SIG_DFL);
     sigset_t mask;
     sigemptyset(&mask);
@@ -139,7 +173,7 @@ void on_stop(int sig) {
     ::sigprocmask(SIG_UNBLOCK, &mask, nullptr);
     ::raise(sig);  // stops here until continued
     install(sig, on_stop);
-    if (was_entered) enter_terminal(true);
+    take_terminal_back();
     g_resumed = 1;
     wake();
     errno = saved;

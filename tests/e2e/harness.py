@@ -1,0 +1,632 @@
+"""Drives the real tarbik binary on an 80 x 25 tmux pane.
+
+Every Session owns a private tmux server and a temporary directory. The pane
+runs an interactive bash (job control, so Ctrl-C and Ctrl-Z reach tarbik as
+the terminal's foreground process group). A small script, sourced at the
+bash prompt, runs tarbik in a subshell and records:
+
+  before / after   `stty -g` of the pane's terminal around the run
+  pid              tarbik's process id (sh writes $$ and execs tarbik)
+  status           the exit status as the shell sees it (128 + n: signal n)
+
+Everything the pane receives is also logged through `pipe-pane`, so a test
+can look at the byte stream as well as at the screen.
+
+Rows and columns are counted from 1, as on the PC screen the program models.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from typing import Callable
+
+COLUMNS = 80
+ROWS = 25
+DEFAULT_TIMEOUT = 10.0
+POLL_INTERVAL = 0.02
+PROMPT = "$ "
+
+# SGR colour numbers as the program writes them for the PC colours it uses.
+FG = {7: 37, 9: 94, 10: 92, 11: 96, 12: 91, 13: 95, 14: 93, 15: 97}
+BG = {0: 40, 1: 44}
+
+_BINARY: str | None = None
+_counter = 0
+
+
+def binary() -> str:
+    if _BINARY is None:
+        raise RuntimeError("harness.main() was not given the tarbik binary")
+    return _BINARY
+
+
+def main() -> None:
+    """Entry point of every test script: python3 <script> <tarbik binary>."""
+    global _BINARY
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} <path to tarbik> [unittest arguments]")
+    _BINARY = os.path.realpath(sys.argv[1])
+    if not os.access(_BINARY, os.X_OK):
+        sys.exit(f"{_BINARY}: not an executable")
+    if shutil.which("tmux") is None:
+        sys.exit("tmux is needed for the end-to-end tests")
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+
+
+# --- Screen ---------------------------------------------------------------
+
+
+@dataclasses.dataclass(frozen=True)
+class Cell:
+    ch: str
+    fg: int | None  # SGR foreground (30..37, 90..97) or None for the default
+    bg: int | None  # SGR background (40..47, 100..107) or None for the default
+
+
+BLANK = Cell(" ", None, None)
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][0-9A-Za-z])")
+
+
+def _apply_sgr(params: str, fg: int | None, bg: int | None) -> tuple[int | None, int | None]:
+    codes = [int(p) if p else 0 for p in re.split(r"[;:]", params)] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            fg = bg = None
+        elif 30 <= c <= 37 or 90 <= c <= 97:
+            fg = c
+        elif c == 39:
+            fg = None
+        elif 40 <= c <= 47 or 100 <= c <= 107:
+            bg = c
+        elif c == 49:
+            bg = None
+        elif c in (38, 48):
+            # 38;5;n or 38;2;r;g;b: not one of the sixteen colours. Kept as -1
+            # so that no comparison with an SGR colour number matches.
+            i += 2 if i + 1 < len(codes) and codes[i + 1] == 5 else 4
+            if c == 38:
+                fg = -1
+            else:
+                bg = -1
+        i += 1
+    return fg, bg
+
+
+def parse_capture(text: str) -> list[list[Cell]]:
+    """The rows of `capture-pane -p -e -N`, as cells (the SGR state carries
+    over from one row to the next, as tmux writes it)."""
+    rows: list[list[Cell]] = []
+    fg: int | None = None
+    bg: int | None = None
+    for line in text.split("\n")[:ROWS]:
+        cells: list[Cell] = []
+        pos = 0
+        while pos < len(line):
+            m = _SGR.match(line, pos)
+            if m:
+                fg, bg = _apply_sgr(m.group(1), fg, bg)
+                pos = m.end()
+                continue
+            m = _OTHER_ESCAPE.match(line, pos)
+            if m:
+                pos = m.end()
+                continue
+            cells.append(Cell(line[pos], fg, bg))
+            pos += 1
+        rows.append((cells + [BLANK] * COLUMNS)[:COLUMNS])
+    while len(rows) < ROWS:
+        rows.append([BLANK] * COLUMNS)
+    return rows
+
+
+@dataclasses.dataclass
+class Screen:
+    cells: list[list[Cell]]
+    cursor: tuple[int, int]  # (row, column), both from 1
+    cursor_visible: bool
+
+    def row(self, n: int) -> str:
+        """Row n (from 1) as text, without trailing blanks."""
+        return "".join(c.ch for c in self.cells[n - 1]).rstrip()
+
+    def left_of(self, row: int, column: int) -> str:
+        """Row n up to (not including) a column, trailing blanks kept."""
+        return "".join(c.ch for c in self.cells[row - 1][: column - 1])
+
+    @property
+    def rows(self) -> list[str]:
+        return [self.row(n) for n in range(1, ROWS + 1)]
+
+    def text(self) -> str:
+        return "\n".join(self.rows)
+
+    def contains(self, needle: str) -> bool:
+        return any(needle in r for r in self.rows)
+
+    def find(self, needle: str) -> tuple[int, int] | None:
+        """(row, column) of the first occurrence of needle, or None."""
+        for n, r in enumerate(self.rows, start=1):
+            col = r.find(needle)
+            if col >= 0:
+                return n, col + 1
+        return None
+
+    def text_cells(self, row: int, first: int = 1, last: int = COLUMNS) -> list[Cell]:
+        """The non-blank cells of a row between two columns (inclusive)."""
+        return [c for c in self.cells[row - 1][first - 1 : last] if c.ch != " "]
+
+    def colours_of(self, row: int, first: int = 1, last: int = COLUMNS) -> set[tuple[int | None, int | None]]:
+        """The (fg, bg) pairs of the non-blank cells of a row segment."""
+        return {(c.fg, c.bg) for c in self.text_cells(row, first, last)}
+
+    def dump(self) -> str:
+        lines = [f"{n:2}|{r}" for n, r in enumerate(self.rows, start=1)]
+        lines.append(f"cursor row {self.cursor[0]} column {self.cursor[1]}, visible {self.cursor_visible}")
+        return "\n".join(lines)
+
+
+# --- Session --------------------------------------------------------------
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def _tmux_env() -> dict[str, str]:
+    env = dict(os.environ)
+    env.pop("TMUX", None)
+    env["LANG"] = "C.UTF-8"
+    env["LC_ALL"] = "C.UTF-8"
+    return env
+
+
+class Session:
+    """One run of tarbik on its own tmux server.
+
+    stdin: None for the pane's terminal, "null" for /dev/null, or bytes that
+    reach tarbik through a pipe. env: variables set for tarbik alone (on top
+    of a small fixed environment). cwd: tarbik's working directory (default:
+    a fresh empty directory, `self.workdir`).
+    """
+
+    def __init__(
+        self,
+        *,
+        env: dict[str, str] | None = None,
+        cwd: str | None = None,
+        stdin: None | str | bytes = None,
+        capture_stderr: bool = False,
+    ) -> None:
+        global _counter
+        _counter += 1
+        self.socket = f"tarbik-e2e-{os.getpid()}-{_counter}-{time.monotonic_ns() % 1000000}"
+        self.tmp = tempfile.mkdtemp(prefix="tarbik-e2e-")
+        self.workdir = cwd or os.path.join(self.tmp, "work")
+        os.makedirs(self.workdir, exist_ok=True)
+        self.env = env or {}
+        self.stdin = stdin
+        self.capture_stderr = capture_stderr
+        self.started = False
+
+    # -- paths
+
+    def path(self, name: str) -> str:
+        return os.path.join(self.tmp, name)
+
+    def _read(self, name: str) -> str | None:
+        try:
+            with open(self.path(name)) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    # -- lifetime
+
+    def __enter__(self) -> "Session":
+        self.start()
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+    def tmux(self, *args: str, check: bool = True) -> str:
+        result = subprocess.run(
+            ["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *args],
+            capture_output=True,
+            env=_tmux_env(),
+            timeout=20,
+        )
+        if check and result.returncode != 0:
+            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def _write_script(self) -> str:
+        q = shlex.quote
+        redirect = ""
+        feed = ""
+        if self.stdin == "null":
+            redirect = " </dev/null"
+        elif isinstance(self.stdin, bytes):
+            with open(self.path("keys"), "wb") as f:
+                f.write(self.stdin)
+            feed = f"cat {q(self.path('keys'))} | "
+        if self.capture_stderr:
+            redirect += f" 2>{q(self.path('stderr'))}"
+        assignments = " ".join(q(f"{k}={v}") for k, v in self.env.items())
+        launch = (
+            f"{feed}env {assignments} sh -c 'echo $$ >\"$0\"; exec \"$1\"' "
+            f"{q(self.path('pid'))} {q(binary())}{redirect}"
+        )
+        script = "\n".join(
+            [
+                "(",
+                "  ulimit -c 0",
+                f"  cd {q(self.workdir)} || exit 99",
+                f"  stty -g >{q(self.path('before'))}",
+                f"  {launch}",
+                "  st=$?",
+                f"  stty -g >{q(self.path('after'))}",
+                f"  echo $st >{q(self.path('status.part'))}",
+                f"  mv {q(self.path('status.part'))} {q(self.path('status'))}",
+                ")",
+                "",
+            ]
+        )
+        with open(self.path("run.sh"), "w") as f:
+            f.write(script)
+        return self.path("run.sh")
+
+    def start(self) -> None:
+        script = self._write_script()
+        shell_env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": self.tmp,
+            "TERM": "tmux-256color",
+            "LANG": "C.UTF-8",
+            "PS1": PROMPT,
+            "HISTFILE": "",
+        }
+        command = "exec env -i " + " ".join(shlex.quote(f"{k}={v}") for k, v in shell_env.items())
+        command += " bash --norc --noprofile -i"
+        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.tmp, command)
+        self.started = True
+        self.tmux("set-option", "-g", "status", "off")
+        self.tmux("pipe-pane", "-o", f"cat >>{shlex.quote(self.path('pane.log'))}")
+        self.wait_for(lambda s: s.row(1) == PROMPT.rstrip() and s.cursor == (1, len(PROMPT) + 1), what="the shell prompt")
+        self.type(f". {script}")
+        self.keys("Enter")
+
+    def close(self) -> None:
+        if self.started:
+            self.tmux("kill-server", check=False)
+            self.started = False
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- input
+
+    def keys(self, *names: str) -> None:
+        """tmux key names: Enter, Escape, C-c, Up, F5, ..."""
+        self.tmux("send-keys", *names)
+
+    def type(self, text: str) -> None:
+        """Literal text, character by character as typed."""
+        if text:
+            self.tmux("send-keys", "-l", "--", text)
+
+    # -- output
+
+    def screen(self) -> Screen:
+        out = self.tmux(
+            "display-message", "-p", "#{cursor_x},#{cursor_y},#{cursor_flag}", ";", "capture-pane", "-p", "-e", "-N"
+        )
+        first, _, rest = out.partition("\n")
+        x, y, flag = (int(v) for v in first.split(","))
+        return Screen(parse_capture(rest), (y + 1, x + 1), flag == 1)
+
+    def log(self) -> bytes:
+        """Every byte the pane has received so far."""
+        try:
+            with open(self.path("pane.log"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def wait_for(
+        self,
+        condition: str | Callable[[Screen], bool],
+        timeout: float = DEFAULT_TIMEOUT,
+        what: str | None = None,
+    ) -> Screen:
+        """Polls the screen until the condition holds; a string means "shown
+        somewhere on the screen"."""
+        if isinstance(condition, str):
+            needle = condition
+            condition = lambda s: s.contains(needle)  # noqa: E731
+            what = what or repr(needle)
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.screen()
+            if condition(screen):
+                return screen
+            if time.monotonic() > deadline:
+                raise Timeout(f"timed out waiting for {what or 'the screen'}; the screen was:\n{screen.dump()}")
+            time.sleep(POLL_INTERVAL)
+
+    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> bytes:
+        deadline = time.monotonic() + timeout
+        while True:
+            data = self.log()
+            if condition(data):
+                return data
+            if time.monotonic() > deadline:
+                raise Timeout(f"timed out waiting for {what or 'output'}; the last bytes were {data[-300:]!r}")
+            time.sleep(POLL_INTERVAL)
+
+    # -- the process
+
+    @property
+    def pid(self) -> int:
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        while True:
+            text = self._read("pid")
+            if text and text.strip():
+                return int(text)
+            if time.monotonic() > deadline:
+                raise Timeout("tarbik's pid was never written")
+            time.sleep(POLL_INTERVAL)
+
+    def kill(self, sig: int) -> None:
+        pid = self.pid
+        # Only ever signal the tarbik that this session started.
+        exe = os.path.realpath(f"/proc/{pid}/exe")
+        if exe != binary():
+            raise AssertionError(f"pid {pid} runs {exe}, not tarbik")
+        os.kill(pid, sig)
+
+    def process_state(self) -> str | None:
+        """tarbik's state letter from /proc (R, S, T, ...), None once gone."""
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0]
+        except (FileNotFoundError, ProcessLookupError):
+            return None
+
+    def signal_wrapper(self, sig: int) -> None:
+        """Signals the subshell that runs tarbik (tarbik's parent) alone."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        os.kill(parent, sig)
+
+    def wait_state(self, state: str, timeout: float = DEFAULT_TIMEOUT) -> None:
+        deadline = time.monotonic() + timeout
+        while self.process_state() != state:
+            if time.monotonic() > deadline:
+                raise Timeout(f"tarbik never reached state {state} (it is {self.process_state()})")
+            time.sleep(POLL_INTERVAL)
+
+    def status(self) -> int | None:
+        text = self._read("status")
+        return int(text) if text else None
+
+    def wait_exit(self, timeout: float = DEFAULT_TIMEOUT) -> int:
+        """The exit status as the shell reports it ($?), once tarbik has ended."""
+        deadline = time.monotonic() + timeout
+        while True:
+            status = self.status()
+            if status is not None:
+                return status
+            if time.monotonic() > deadline:
+                raise Timeout(f"tarbik did not end; the screen was:\n{self.screen().dump()}")
+            time.sleep(POLL_INTERVAL)
+
+    def stty(self) -> tuple[str | None, str | None]:
+        """`stty -g` before and after the run."""
+        before, after = self._read("before"), self._read("after")
+        return (before.strip() if before else None, after.strip() if after else None)
+
+    def stderr(self) -> str:
+        return self._read("stderr") or ""
+
+    # -- the shell after the run
+
+    def shell_ready(self, timeout: float = DEFAULT_TIMEOUT) -> Screen:
+        """Waits for the bash prompt at the cursor after tarbik has ended."""
+        def prompt_at_cursor(s: Screen) -> bool:
+            row, column = s.cursor
+            start = column - 1 - len(PROMPT)
+            return start >= 0 and s.left_of(row, column)[start:] == PROMPT
+
+        return self.wait_for(prompt_at_cursor, timeout, what="the shell prompt")
+
+    def autowrap_on(self) -> bool:
+        """Prints a 90-character line at the shell prompt and tells whether
+        the terminal wrapped it onto a second row (autowrap on) or overwrote
+        the last column with its tail (autowrap off)."""
+        self.shell_ready()
+        self.type("printf '%089d%s\\n' 0 Z")
+        self.keys("Enter")
+        wrapped = ("0" * COLUMNS, "0" * 9 + "Z")
+        clipped = "0" * 79 + "Z"
+
+        def outcome(s: Screen) -> str | None:
+            rows = s.rows
+            for i, r in enumerate(rows):
+                if r == clipped:
+                    return "clipped"
+                if r == wrapped[0] and i + 1 < len(rows) and rows[i + 1] == wrapped[1]:
+                    return "wrapped"
+            return None
+
+        screen = self.wait_for(lambda s: outcome(s) is not None, what="the 90-character line")
+        return outcome(screen) == "wrapped"
+
+
+# --- Getting around the program ------------------------------------------
+
+
+MENU = [
+    "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b",
+    "",
+    "  Generovat postavu ...... Enter",
+    "  Konec programu ......... Escape",
+    "",
+    "Stiskni klavesu (Enter/Esc)",
+] + [""] * 19
+
+
+def at_menu(s: Screen) -> bool:
+    return s.row(6) == "Stiskni klavesu (Enter/Esc)" and s.cursor == (7, 1)
+
+
+def at_race_prompt(s: Screen) -> bool:
+    return s.row(12) == "Napis cislo od 1 do 7 ->" and s.cursor == (12, 26) and s.row(13) == ""
+
+
+def at_profession_prompt(s: Screen) -> bool:
+    return s.row(10) == " Napis cislo od 1 do 5 ->" and s.cursor == (10, 27) and s.row(11) == ""
+
+
+def at_sheet(s: Screen) -> bool:
+    return (
+        s.row(1).startswith("Rasa a povolani: ")
+        and s.row(24).endswith("(K)")
+        and s.cursor == (25, 1)
+    )
+
+
+EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: "
+
+
+def at_export_prompt(s: Screen) -> bool:
+    return s.row(3) == EXPORT_ASK.rstrip() and s.cursor == (3, len(EXPORT_ASK) + 1)
+
+
+FAREWELL = [
+    "Tarbik v.2.0b - autori projektu Tarbik, 2026",
+    "URL: https://example.org/tarbik",
+    "E-mail: tarbik@example.org",
+]
+
+
+def at_farewell(s: Screen) -> bool:
+    return [s.row(n) for n in (1, 2, 3)] == FAREWELL
+
+
+def answer(session: Session, text: str, echoed_at: Callable[[Screen], bool] | None = None) -> None:
+    """Types an answer to a number or name prompt and presses Enter, waiting
+    for the echo first so that the screen before and after Enter can be told
+    apart."""
+    if text:
+        session.type(text)
+        if echoed_at is not None:
+            session.wait_for(echoed_at, what=f"the echo of {text!r}")
+    session.keys("Enter")
+
+
+def go_to(session: Session, state: str, race: int = 3, profession: int = 1) -> Screen:
+    """Brings a fresh session to one of: menu, race, profession, sheet, export."""
+    order = ["menu", "race", "profession", "sheet", "export"]
+    target = order.index(state)
+    screen = session.wait_for(at_menu, what="the main menu")
+    if target >= 1:
+        session.keys("Enter")
+        screen = session.wait_for(at_race_prompt, what="the race prompt")
+    if target >= 2:
+        answer(session, str(race), lambda s: s.row(12).endswith(f"-> {race}"))
+        screen = session.wait_for(at_profession_prompt, what="the profession prompt")
+    if target >= 3:
+        answer(session, str(profession), lambda s: s.row(10).endswith(f"-> {profession}"))
+        screen = session.wait_for(at_sheet, what="the sheet")
+    if target >= 4:
+        session.type("e")
+        screen = session.wait_for(at_export_prompt, what="the export prompt")
+    return screen
+
+
+def strip_escapes(data: bytes) -> bytes:
+    return re.sub(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78])", b"", data)
+
+
+def signal_name(n: int) -> str:
+    try:
+        return signal.Signals(n).name
+    except ValueError:
+        return str(n)
+
+
+# --- Reading the sheet ----------------------------------------------------
+
+SEPARATOR = "\u2500" * 79
+ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
+ATTRIBUTES = ["strength", "dexterity", "constitution", "intelligence", "charisma"]
+
+# Row number, pattern (the whole row), names of the numbers it carries.
+_SHEET_ROWS = [
+    (1, r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race_name", "profession_name"]),
+    (2, r"", []),
+    (3, r"Sila        (\d+) /(-?\d+)", ["strength", "strength_bonus"]),
+    (4, r"Obratnost   (\d+) /(-?\d+)", ["dexterity", "dexterity_bonus"]),
+    (5, r"Odolnost    (\d+) /(-?\d+)", ["constitution", "constitution_bonus"]),
+    (6, r"Inteligence (\d+) /(-?\d+)", ["intelligence", "intelligence_bonus"]),
+    (7, r"Charisma    (\d+) /(-?\d+)", ["charisma", "charisma_bonus"]),
+    (8, r"", []),
+    (9, r"Zivoty:     (\d+)", ["hit_points"]),
+    (10, r"Magy:       (\d+)", ["magic_points"]),
+    (11, r"Velikost:   ([ABC])", ["size_class"]),
+    (12, r"", []),
+    (13, r"Postreh: OBJEKTY - (\d+)%", ["objects_perception"]),
+    (14, r"         MECHAN\. - (\d+)%", ["mechanisms_perception"]),
+    (15, r"", []),
+    (16, r"NOSNOST:", []),
+    (17, r"zadne nalozeni - (\d+) mn", ["load1"]),
+    (18, r"mirne nalozeni - (\d+) mn", ["load2"]),
+    (19, r"stredni naloz\. - (\d+) mn", ["load3"]),
+    (20, r"velke nalozeni - (\d+) mn", ["load4"]),
+    (21, r"", []),
+    (22, r"Pohyblivost: (\d+)", ["movement"]),
+    (23, re.escape(SEPARATOR), []),
+    (24, re.escape(ACTION_PROMPT), []),
+    (25, r"", []),
+]
+
+
+def read_sheet(screen: Screen) -> dict[str, int | str]:
+    """The values shown on the sheet screen; raises AssertionError when a row
+    does not have the sheet's layout."""
+    values: dict[str, int | str] = {}
+    for row, pattern, names in _SHEET_ROWS:
+        m = re.fullmatch(pattern, screen.row(row))
+        if m is None:
+            raise AssertionError(f"sheet row {row} is {screen.row(row)!r}, expected /{pattern}/\n{screen.dump()}")
+        for name, text in zip(names, m.groups()):
+            values[name] = text if name in ("race_name", "profession_name", "size_class") else int(text)
+    return values
+
+
+def next_sheet(session: Session, key: str) -> Screen:
+    """Presses the key that rolls again and waits for the new sheet (the wait
+    text of the new pass must have been written first)."""
+    count = strip_escapes(session.log()).count(b"Pockejte prosim...")
+    session.type(key)
+    session.wait_for_log(
+        lambda data: strip_escapes(data).count(b"Pockejte prosim...") > count, what="the wait text of a new pass"
+    )
+    return session.wait_for(at_sheet, what="the new sheet")
+
+
+def at_export_retry(screen: Screen, row: int) -> bool:
+    """The name prompt again, on the given row, after a failed export."""
+    return screen.row(row) == EXPORT_ASK.rstrip() and screen.cursor == (row, len(EXPORT_ASK) + 1)

@@ -1,0 +1,193 @@
+"""Every way the program ends: the farewell, Ctrl-C wherever it waits,
+signals sent from outside, the end of standard input, a suspension with
+Ctrl-Z and fg, and a terminal it cannot drive. Whatever the way, the
+terminal's modes must be as they were before the run."""
+
+import dataclasses
+import signal
+import unittest
+from typing import Callable
+
+import harness
+from harness import Screen, Session
+
+
+@dataclasses.dataclass
+class Way:
+    name: str
+    state: str | None  # where the run is (harness.go_to); None: it runs by itself
+    act: Callable[[unittest.TestCase, Session, Screen | None], None]
+    status: int
+    typed: str = ""  # typed at the prompt of the state first
+    session: dict = dataclasses.field(default_factory=dict)
+    autowrap: bool = True  # autowrap switched on again at the end
+    cursor_visible: bool | None = True  # None: not looked at
+
+
+# --- the ways out ---------------------------------------------------------
+
+
+def farewell(test, s, screen):
+    s.keys("Escape")
+    s.wait_for(harness.at_farewell, what="the farewell")
+
+
+def ctrl_c(test, s, screen):
+    row, column = screen.cursor
+    s.keys("C-c")
+    test.assertEqual(s.wait_exit(), 255)
+    after = s.shell_ready()
+    if row < harness.ROWS:
+        test.assertEqual(after.row(row), (screen.left_of(row, column) + "^C").rstrip(), "^C at the cursor")
+        test.assertEqual(after.cursor[0], row + 1, "the line end after ^C")
+        test.assertEqual(after.rows[: row - 1], screen.rows[: row - 1], "the rows above are kept")
+    else:
+        # On the bottom row the line end scrolls the screen up by one.
+        test.assertEqual(after.row(row - 1), (screen.left_of(row, column) + "^C").rstrip(), "^C at the cursor")
+        test.assertEqual(after.rows[: row - 2], screen.rows[1 : row - 1], "the screen scrolled by one row")
+        test.assertEqual(after.cursor[0], row)
+
+
+def by_signal(sig):
+    def act(test, s, screen):
+        s.kill(sig)
+
+    return act
+
+
+def hang_up(test, s, screen):
+    mark = len(s.log())
+    s.kill(signal.SIGHUP)
+    s.wait_exit()
+    s.shell_ready()
+    written = s.log()[mark:]
+    # Only the shell writes after the hang-up: none of tarbik's mode resets.
+    for sequence in (b"\x1b[?7h", b"\x1b[?25h", b"\x1b(B", b"^C"):
+        test.assertNotIn(sequence, written)
+
+
+def runs_by_itself(test, s, screen):
+    pass
+
+
+def piped_run_to_the_farewell(test, s, screen):
+    s.wait_for(harness.at_farewell, what="the farewell")
+
+
+def suspend_and_resume(finish):
+    def act(test, s, screen):
+        before = screen.rows
+        s.keys("C-z")
+        stopped = s.wait_for(
+            lambda sc: sc.contains("Stopped") and sc.row(sc.cursor[0]).startswith(harness.PROMPT.rstrip()),
+            what="the shell's report of the stopped job",
+        )
+        test.assertIsNone(s.status(), "stopped, not ended")
+        test.assertTrue(stopped.cursor_visible, "cursor shown while suspended")
+        test.assertTrue(s.autowrap_on(), "autowrap on while suspended")
+        s.type("fg")
+        s.keys("Enter")
+        resumed = s.wait_for(lambda sc: sc.rows == before and sc.cursor == screen.cursor, what="the screen redrawn")
+        test.assertEqual(resumed.rows, before)
+        finish(test, s)
+
+    return act
+
+
+def escape_to_farewell(test, s):
+    # Escape alone is taken at once only in raw mode again: no Enter needed.
+    s.keys("Escape")
+    s.wait_for(harness.at_farewell, what="the farewell")
+
+
+def on_to_the_sheet(test, s):
+    s.keys("Enter")
+    s.wait_for(harness.at_profession_prompt, what="the profession prompt")
+    harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+    screen = s.wait_for(harness.at_sheet, what="the sheet")
+    test.assertEqual(screen.row(1), "Rasa a povolani: TRPASLIK VALECNIK", "the typed 3 survived the suspension")
+    s.type("k")
+
+
+def dumb_terminal(test, s, screen):
+    s.wait_exit()
+    lines = s.stderr().splitlines(keepends=True)
+    test.assertEqual(len(lines), 1, f"one line on standard error: {s.stderr()!r}")
+    test.assertTrue(lines[0].endswith("\n") and lines[0].strip().isascii() and lines[0].strip())
+    test.assertNotIn(b"TARBIK - program", s.log(), "no menu on a dumb terminal")
+
+
+WAYS = [
+    Way("farewell from the menu", "menu", farewell, 0),
+    Way("Ctrl-C at the menu", "menu", ctrl_c, 255),
+    Way("Ctrl-C at the race prompt", "race", ctrl_c, 255, typed="12"),
+    Way("Ctrl-C at the profession prompt", "profession", ctrl_c, 255),
+    Way("Ctrl-C at the sheet", "sheet", ctrl_c, 255),
+    Way("Ctrl-C at the export prompt", "export", ctrl_c, 255, typed="ab"),
+    Way("SIGTERM at the sheet", "sheet", by_signal(signal.SIGTERM), 128 + signal.SIGTERM),
+    Way("SIGHUP at the race prompt", "race", hang_up, 128 + signal.SIGHUP, autowrap=False, cursor_visible=None),
+    Way("SIGQUIT at the menu", "menu", by_signal(signal.SIGQUIT), 128 + signal.SIGQUIT),
+    Way("SIGSEGV at the export prompt", "export", by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV),
+    Way("SIGABRT at the profession prompt", "profession", by_signal(signal.SIGABRT), 128 + signal.SIGABRT),
+    Way("SIGBUS at the menu", "menu", by_signal(signal.SIGBUS), 128 + signal.SIGBUS),
+    Way("standard input /dev/null", None, runs_by_itself, 1, session={"stdin": "null"}),
+    Way("piped keys to the farewell", None, piped_run_to_the_farewell, 0, session={"stdin": b"\r1\r1\rk"}),
+    Way("piped keys that end at the race prompt", None, runs_by_itself, 1, session={"stdin": b"\r"}),
+    Way("Ctrl-Z at the menu, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0),
+    Way("Ctrl-Z at the race prompt, fg, Enter", "race", suspend_and_resume(on_to_the_sheet), 0, typed="3"),
+    Way("TERM=dumb", None, dumb_terminal, 1, session={"env": {"TERM": "dumb"}, "capture_stderr": True}),
+]
+
+
+class WaysOut(unittest.TestCase):
+    def test_ways_out(self):
+        for way in WAYS:
+            with self.subTest(way.name), Session(**way.session) as s:
+                screen = None
+                if way.state is not None:
+                    harness.go_to(s, way.state)
+                    if way.typed:
+                        s.type(way.typed)
+                    cursor_row = {"race": 12, "profession": 10, "export": 3}.get(way.state)
+                    screen = s.wait_for(
+                        lambda sc: not way.typed or sc.row(cursor_row).endswith(way.typed), what="the typed text"
+                    )
+                way.act(self, s, screen)
+                status = s.wait_exit()
+                ended_by = f", ended by {harness.signal_name(status - 128)}" if status > 128 else ""
+                self.assertEqual(status, way.status, f"exit status{ended_by}")
+                before, after = s.stty()
+                self.assertIsNotNone(before)
+                self.assertEqual(before, after, "terminal modes (stty -g) as before the run")
+                shell = s.shell_ready()
+                if way.cursor_visible is not None:
+                    self.assertEqual(shell.cursor_visible, way.cursor_visible, "cursor shown")
+                self.assertEqual(s.autowrap_on(), way.autowrap,
+                                 "autowrap on again" if way.autowrap else "nothing written after the hang-up")
+
+    def test_stop_after_the_shell_has_taken_the_terminal_back(self):
+        # Started from a launcher script, Ctrl-Z stops the script at once and
+        # its shell takes the terminal back while tarbik is still putting the
+        # terminal's modes back. Here the two steps are taken one after the
+        # other, so that the order does not depend on timing: the script
+        # first, then tarbik. After fg the program must go on where it was.
+        with Session() as s:
+            harness.go_to(s, "menu")
+            s.signal_wrapper(signal.SIGTSTP)
+            s.wait_for(lambda sc: sc.contains("Stopped") and sc.row(sc.cursor[0]) == harness.PROMPT.rstrip(),
+                       what="the shell's report of the stopped job")
+            s.kill(signal.SIGTSTP)
+            s.wait_state("T")
+            s.type("fg")
+            s.keys("Enter")
+            screen = s.wait_for(harness.at_menu, what="the menu redrawn after fg")
+            self.assertEqual(screen.rows, harness.MENU)
+            s.keys("Escape")
+            s.wait_for(harness.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            before, after = s.stty()
+            self.assertEqual(before, after)
+
+
+if __name__ == "__main__":
+    harness.main()
