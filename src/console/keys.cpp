@@ -189,7 +189,9 @@ Decoded decode_numbered(unsigned n, unsigned modifiers) {
     }
 }
 
-Decoded decode_csi(std::uint8_t final, const Params& p) {
+// The keys that CSI and SS3 both end in the same letter: cursor keys, Home,
+// End and F1..F4.
+Decoded decode_letter_key(std::uint8_t final, const Params& p) {
     switch (final) {
         case 'A': return extended(kUpCodes, letter_modifiers(p));
         case 'B': return extended(kDownCodes, letter_modifiers(p));
@@ -198,9 +200,18 @@ Decoded decode_csi(std::uint8_t final, const Params& p) {
         case 'H': return extended(kHomeCodes, letter_modifiers(p));
         case 'F': return extended(kEndCodes, letter_modifiers(p));
         case 'P': case 'Q': case 'R': case 'S':
+            return extended(function_codes(final - 'P' + 1U), letter_modifiers(p));
+        default: return {};
+    }
+}
+
+Decoded decode_csi(std::uint8_t final, const Params& p) {
+    switch (final) {
+        case 'A': case 'B': case 'C': case 'D': case 'H': case 'F': return decode_letter_key(final, p);
+        case 'P': case 'Q': case 'R': case 'S':
             // "row;column R" is a cursor position report, not F3.
             if (p.count != 0 && p.value[0] > 1) return {};
-            return extended(function_codes(final - 'P' + 1U), letter_modifiers(p));
+            return decode_letter_key(final, p);
         case 'Z': return extended(key::kShiftTab);
         case 'a': return extended(kUpCodes, kShift);
         case 'b': return extended(kDownCodes, kShift);
@@ -218,14 +229,8 @@ Decoded decode_csi(std::uint8_t final, const Params& p) {
 
 Decoded decode_ss3(std::uint8_t final, const Params& p) {
     switch (final) {
-        case 'A': return extended(kUpCodes, letter_modifiers(p));
-        case 'B': return extended(kDownCodes, letter_modifiers(p));
-        case 'C': return extended(kRightCodes, letter_modifiers(p));
-        case 'D': return extended(kLeftCodes, letter_modifiers(p));
-        case 'H': return extended(kHomeCodes, letter_modifiers(p));
-        case 'F': return extended(kEndCodes, letter_modifiers(p));
-        case 'P': case 'Q': case 'R': case 'S':
-            return extended(function_codes(final - 'P' + 1U), letter_modifiers(p));
+        case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
+        case 'P': case 'Q': case 'R': case 'S': return decode_letter_key(final, p);
         case 'a': return extended(kUpCodes, kCtrl);
         case 'b': return extended(kDownCodes, kCtrl);
         case 'c': return extended(kRightCodes, kCtrl);

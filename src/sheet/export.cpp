@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "sheet/sheet_lines.h"
+
 namespace tarbik {
 
 ExportName::ExportName(std::string_view typed) {
@@ -10,31 +12,10 @@ ExportName::ExportName(std::string_view typed) {
     for (const char ch : kExtension) chars_[size_++] = ch;
 }
 
-namespace {
-
-void write_attribute(TextFile& file, std::string_view label, std::int32_t value, std::int32_t bonus) {
-    file.write_text(label);
-    file.write_number(value);
-    file.write_text(" /");
-    file.write_number(bonus);
-    file.write_line();
-}
-
-void write_load(TextFile& file, std::string_view label, std::int32_t load) {
-    file.write_text(label);
-    file.write_number(load);
-    file.write_line(" mn");
-}
-
-}  // namespace
-
 void write_export(TextFile& file, const CharacterSheet& sheet) {
     file.write_line("OSOBNI DENIK");
     file.write_line();
-    file.write_text("Rasa a povolani: ");
-    file.write_text(sheet.race_name.view());
-    file.write_text(" ");
-    file.write_line(sheet.profession_name.view());
+    write_names_line(file, sheet);
     file.write_line();
     file.write_text("Zivoty: ");
     file.write_number(sheet.hit_points);
@@ -43,11 +24,11 @@ void write_export(TextFile& file, const CharacterSheet& sheet) {
     file.write_number(sheet.magic_points);
     file.write_line();
     file.write_line();
-    write_attribute(file, "Sila:        ", sheet.strength, sheet.strength_bonus);
-    write_attribute(file, "Obratnost:   ", sheet.dexterity, sheet.dexterity_bonus);
-    write_attribute(file, "Odolnost:    ", sheet.constitution, sheet.constitution_bonus);
-    write_attribute(file, "Inteligence: ", sheet.intelligence, sheet.intelligence_bonus);
-    write_attribute(file, "Charisma:    ", sheet.charisma, sheet.charisma_bonus);
+    write_attribute_line(file, "Sila:        ", sheet.strength, sheet.strength_bonus);
+    write_attribute_line(file, "Obratnost:   ", sheet.dexterity, sheet.dexterity_bonus);
+    write_attribute_line(file, "Odolnost:    ", sheet.constitution, sheet.constitution_bonus);
+    write_attribute_line(file, "Inteligence: ", sheet.intelligence, sheet.intelligence_bonus);
+    write_attribute_line(file, "Charisma:    ", sheet.charisma, sheet.charisma_bonus);
     file.write_line();
     file.write_line("Postreh:");
     file.write_text("OBJEKTY: ");
@@ -58,10 +39,10 @@ void write_export(TextFile& file, const CharacterSheet& sheet) {
     file.write_line("%");
     file.write_line();
     file.write_line("Nosnost:");
-    write_load(file, "ZADNE NALOZENI: ", sheet.carry_base);
-    write_load(file, "MIRNE NALOZENI: ", 2 * sheet.carry_base);
-    write_load(file, "STRED.NALOZENI: ", 3 * sheet.carry_base);
-    write_load(file, "VELKE NALOZENI: ", 4 * sheet.carry_base);
+    write_load_line(file, "ZADNE NALOZENI: ", sheet.carry_base);
+    write_load_line(file, "MIRNE NALOZENI: ", 2 * sheet.carry_base);
+    write_load_line(file, "STRED.NALOZENI: ", 3 * sheet.carry_base);
+    write_load_line(file, "VELKE NALOZENI: ", 4 * sheet.carry_base);
     file.write_line();
     file.write_text("Pohyblivost:");
     file.write_number(sheet.movement);

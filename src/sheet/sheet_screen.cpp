@@ -2,25 +2,13 @@
 
 #include <array>
 
+#include "sheet/sheet_lines.h"
+
 namespace tarbik {
 
 namespace {
 
 constexpr int kSeparatorWidth = 79;
-
-void write_attribute(Console& console, std::string_view label, std::int32_t value, std::int32_t bonus) {
-    console.write_text(label);
-    console.write_number(value);
-    console.write_text(" /");
-    console.write_number(bonus);
-    console.write_line();
-}
-
-void write_load(Console& console, std::string_view label, std::int32_t load) {
-    console.write_text(label);
-    console.write_number(load);
-    console.write_line(" mn");
-}
 
 }  // namespace
 
@@ -28,18 +16,15 @@ void show_sheet(Console& console, const CharacterSheet& sheet) {
     console.clear_screen();
 
     console.set_text_color(color::kLightRed);
-    console.write_text("Rasa a povolani: ");
-    console.write_text(sheet.race_name.view());
-    console.write_text(" ");
-    console.write_line(sheet.profession_name.view());
+    write_names_line(console, sheet);
     console.write_line();
 
     console.set_text_color(color::kLightBlue);
-    write_attribute(console, "Sila        ", sheet.strength, sheet.strength_bonus);
-    write_attribute(console, "Obratnost   ", sheet.dexterity, sheet.dexterity_bonus);
-    write_attribute(console, "Odolnost    ", sheet.constitution, sheet.constitution_bonus);
-    write_attribute(console, "Inteligence ", sheet.intelligence, sheet.intelligence_bonus);
-    write_attribute(console, "Charisma    ", sheet.charisma, sheet.charisma_bonus);
+    write_attribute_line(console, "Sila        ", sheet.strength, sheet.strength_bonus);
+    write_attribute_line(console, "Obratnost   ", sheet.dexterity, sheet.dexterity_bonus);
+    write_attribute_line(console, "Odolnost    ", sheet.constitution, sheet.constitution_bonus);
+    write_attribute_line(console, "Inteligence ", sheet.intelligence, sheet.intelligence_bonus);
+    write_attribute_line(console, "Charisma    ", sheet.charisma, sheet.charisma_bonus);
     console.write_line();
 
     console.set_text_color(color::kYellow);
@@ -68,10 +53,10 @@ void show_sheet(Console& console, const CharacterSheet& sheet) {
     console.set_text_color(color::kYellow);
     console.write_line("NOSNOST:");
     console.set_text_color(color::kLightBlue);
-    write_load(console, "zadne nalozeni - ", sheet.carry_base);
-    write_load(console, "mirne nalozeni - ", 2 * sheet.carry_base);
-    write_load(console, "stredni naloz. - ", 3 * sheet.carry_base);
-    write_load(console, "velke nalozeni - ", 4 * sheet.carry_base);
+    write_load_line(console, "zadne nalozeni - ", sheet.carry_base);
+    write_load_line(console, "mirne nalozeni - ", 2 * sheet.carry_base);
+    write_load_line(console, "stredni naloz. - ", 3 * sheet.carry_base);
+    write_load_line(console, "velke nalozeni - ", 4 * sheet.carry_base);
     console.write_line();
 
     console.set_text_color(color::kWhite);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "rules/derive.h"
+#include "support/characters.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 
@@ -20,22 +21,10 @@ namespace {
 
 using testing::FaultyFileSystem;
 using testing::read_file;
+using testing::character;
 using testing::row_text;
 using testing::Session;
 using testing::TempDirectory;
-
-CharacterSheet character(Race race, Profession profession, std::array<std::int32_t, 5> a) {
-    CharacterSheet sheet;
-    sheet.race = static_cast<std::int32_t>(race);
-    sheet.profession = static_cast<std::int32_t>(profession);
-    sheet.strength = a[0];
-    sheet.dexterity = a[1];
-    sheet.constitution = a[2];
-    sheet.intelligence = a[3];
-    sheet.charisma = a[4];
-    derive_values(sheet);
-    return sheet;
-}
 
 std::string crlf(std::string_view text) {
     std::string out;

@@ -7,27 +7,16 @@
 #include <vector>
 
 #include "rules/derive.h"
+#include "support/characters.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 
 namespace tarbik {
 namespace {
 
+using testing::character;
 using testing::row_text;
 using testing::Session;
-
-CharacterSheet character(Race race, Profession profession, std::array<std::int32_t, 5> attributes) {
-    CharacterSheet sheet;
-    sheet.race = static_cast<std::int32_t>(race);
-    sheet.profession = static_cast<std::int32_t>(profession);
-    sheet.strength = attributes[0];
-    sheet.dexterity = attributes[1];
-    sheet.constitution = attributes[2];
-    sheet.intelligence = attributes[3];
-    sheet.charisma = attributes[4];
-    derive_values(sheet);
-    return sheet;
-}
 
 const std::string kSeparator(79, '-');
 const std::string kActions = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)";
