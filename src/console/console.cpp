@@ -165,7 +165,9 @@ void Console::handle_event(InputStatus status) {
             redraw_ = true;
             break;
         case InputStatus::Resumed:
+            // While stopped the terminal was given back with its attributes reset.
             size_ = terminal_.size();
+            renderer_.forget_attributes();
             redraw_ = true;
             break;
     }

@@ -54,6 +54,13 @@ bool Renderer::worth_erasing(const Screen& screen, const View& view) const {
 }
 
 void Renderer::erase_all(std::uint8_t bg, FrameBuffer& out) {
+    if (attributes_unknown_) {
+        out.append("\x1b(B\x1b[0m");
+        fg_ = bg_ = color::kDefault;
+        bold_ = false;
+        line_drawing_ = false;
+        attributes_unknown_ = false;
+    }
     set_colors(fg_, bg, out);
     out.append("\x1b[H\x1b[2J");
     row_ = 0;

@@ -55,6 +55,12 @@ public:
 
     // The next frame repaints everything, from an erased terminal.
     void invalidate() { full_ = true; }
+    // The terminal's attributes were reset behind the renderer's back (the
+    // program was suspended): the next frame starts from the reset state.
+    void forget_attributes() {
+        full_ = true;
+        attributes_unknown_ = true;
+    }
 
     // Appends to `out` what makes the terminal show `view` of `screen`, and
     // leaves the terminal's cursor at the screen's cursor (kept inside the
@@ -82,6 +88,7 @@ private:
 
     TerminalTraits traits_{};
     bool full_ = true;
+    bool attributes_unknown_ = false;
     std::uint32_t clears_seen_ = 0;
     std::array<Shown, Screen::kColumns * Screen::kRows> shown_{};
     // What the terminal is in: cursor (column -1 when unknown), colours,

@@ -1,4 +1,5 @@
-"""Drives the real tarbik binary on an 80 x 25 tmux pane.
+"""Drives the real tarbik binary on a tmux pane (80 x 25 unless a test asks
+for another size; the window can also be resized while the program runs).
 
 Every Session owns a private tmux server and a temporary directory. The pane
 runs an interactive bash (job control, so Ctrl-C and Ctrl-Z reach tarbik as
@@ -71,6 +72,7 @@ class Cell:
     ch: str
     fg: int | None  # SGR foreground (30..37, 90..97) or None for the default
     bg: int | None  # SGR background (40..47, 100..107) or None for the default
+    bold: bool = False
 
 
 BLANK = Cell(" ", None, None)
@@ -78,13 +80,20 @@ _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][0-9A-Za-z])")
 
 
-def _apply_sgr(params: str, fg: int | None, bg: int | None) -> tuple[int | None, int | None]:
+def _apply_sgr(
+    params: str, fg: int | None, bg: int | None, bold: bool = False
+) -> tuple[int | None, int | None, bool]:
     codes = [int(p) if p else 0 for p in re.split(r"[;:]", params)] if params else [0]
     i = 0
     while i < len(codes):
         c = codes[i]
         if c == 0:
             fg = bg = None
+            bold = False
+        elif c == 1:
+            bold = True
+        elif c == 22:
+            bold = False
         elif 30 <= c <= 37 or 90 <= c <= 97:
             fg = c
         elif c == 39:
@@ -102,33 +111,47 @@ def _apply_sgr(params: str, fg: int | None, bg: int | None) -> tuple[int | None,
             else:
                 bg = -1
         i += 1
-    return fg, bg
+    return fg, bg, bold
 
 
-def parse_capture(text: str) -> list[list[Cell]]:
-    """The rows of `capture-pane -p -e -N`, as cells (the SGR state carries
-    over from one row to the next, as tmux writes it)."""
+# The DEC special graphics set: what a terminal shows for these characters
+# while the line-drawing set is selected (ESC ( 0). tmux keeps such cells as
+# the plain character and marks the run with SO ... SI in its capture.
+DEC_LINE_DRAWING = dict(zip("`afgjklmnopqrstuvwxyz{|}~", "◆▒°±┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·"))
+
+
+def parse_capture(text: str, height: int = ROWS, width: int = COLUMNS) -> list[list[Cell]]:
+    """The rows of `capture-pane -p -e -N` of a pane of the given size, as
+    cells (the SGR state carries over from one row to the next, as tmux
+    writes it)."""
     rows: list[list[Cell]] = []
     fg: int | None = None
     bg: int | None = None
-    for line in text.split("\n")[:ROWS]:
+    bold = False
+    line_drawing = False
+    for line in text.split("\n")[:height]:
         cells: list[Cell] = []
         pos = 0
         while pos < len(line):
+            if line[pos] in "\x0e\x0f":
+                line_drawing = line[pos] == "\x0e"
+                pos += 1
+                continue
             m = _SGR.match(line, pos)
             if m:
-                fg, bg = _apply_sgr(m.group(1), fg, bg)
+                fg, bg, bold = _apply_sgr(m.group(1), fg, bg, bold)
                 pos = m.end()
                 continue
             m = _OTHER_ESCAPE.match(line, pos)
             if m:
                 pos = m.end()
                 continue
-            cells.append(Cell(line[pos], fg, bg))
+            ch = DEC_LINE_DRAWING.get(line[pos], line[pos]) if line_drawing else line[pos]
+            cells.append(Cell(ch, fg, bg, bold))
             pos += 1
-        rows.append((cells + [BLANK] * COLUMNS)[:COLUMNS])
-    while len(rows) < ROWS:
-        rows.append([BLANK] * COLUMNS)
+        rows.append((cells + [BLANK] * width)[:width])
+    while len(rows) < height:
+        rows.append([BLANK] * width)
     return rows
 
 
@@ -147,8 +170,16 @@ class Screen:
         return "".join(c.ch for c in self.cells[row - 1][: column - 1])
 
     @property
+    def height(self) -> int:
+        return len(self.cells)
+
+    @property
+    def width(self) -> int:
+        return len(self.cells[0]) if self.cells else 0
+
+    @property
     def rows(self) -> list[str]:
-        return [self.row(n) for n in range(1, ROWS + 1)]
+        return [self.row(n) for n in range(1, self.height + 1)]
 
     def text(self) -> str:
         return "\n".join(self.rows)
@@ -164,11 +195,12 @@ class Screen:
                 return n, col + 1
         return None
 
-    def text_cells(self, row: int, first: int = 1, last: int = COLUMNS) -> list[Cell]:
-        """The non-blank cells of a row between two columns (inclusive)."""
+    def text_cells(self, row: int, first: int = 1, last: int | None = None) -> list[Cell]:
+        """The non-blank cells of a row between two columns (inclusive; the
+        last column of the pane by default)."""
         return [c for c in self.cells[row - 1][first - 1 : last] if c.ch != " "]
 
-    def colours_of(self, row: int, first: int = 1, last: int = COLUMNS) -> set[tuple[int | None, int | None]]:
+    def colours_of(self, row: int, first: int = 1, last: int | None = None) -> set[tuple[int | None, int | None]]:
         """The (fg, bg) pairs of the non-blank cells of a row segment."""
         return {(c.fg, c.bg) for c in self.text_cells(row, first, last)}
 
@@ -198,8 +230,11 @@ class Session:
 
     stdin: None for the pane's terminal, "null" for /dev/null, or bytes that
     reach tarbik through a pipe. env: variables set for tarbik alone (on top
-    of a small fixed environment). cwd: tarbik's working directory (default:
-    a fresh empty directory, `self.workdir`).
+    of a small fixed environment); unset: variables taken out of tarbik's
+    environment. cwd: tarbik's working directory (default: a fresh empty
+    directory, `self.workdir`). columns, rows: the pane's size at the start.
+    setup: shell commands run in the pane just before tarbik (and before the
+    `stty -g` taken as the modes to come back to).
     """
 
     def __init__(
@@ -209,6 +244,10 @@ class Session:
         cwd: str | None = None,
         stdin: None | str | bytes = None,
         capture_stderr: bool = False,
+        unset: tuple[str, ...] = (),
+        columns: int = COLUMNS,
+        rows: int = ROWS,
+        setup: str | None = None,
     ) -> None:
         global _counter
         _counter += 1
@@ -219,6 +258,10 @@ class Session:
         self.env = env or {}
         self.stdin = stdin
         self.capture_stderr = capture_stderr
+        self.unset = unset
+        self.columns = columns
+        self.rows = rows
+        self.setup = setup
         self.started = False
 
     # -- paths
@@ -265,7 +308,7 @@ class Session:
             feed = f"cat {q(self.path('keys'))} | "
         if self.capture_stderr:
             redirect += f" 2>{q(self.path('stderr'))}"
-        assignments = " ".join(q(f"{k}={v}") for k, v in self.env.items())
+        assignments = " ".join([f"-u {q(k)}" for k in self.unset] + [q(f"{k}={v}") for k, v in self.env.items()])
         launch = (
             f"{feed}env {assignments} sh -c 'echo $$ >\"$0\"; exec \"$1\"' "
             f"{q(self.path('pid'))} {q(binary())}{redirect}"
@@ -275,6 +318,7 @@ class Session:
                 "(",
                 "  ulimit -c 0",
                 f"  cd {q(self.workdir)} || exit 99",
+                *([f"  {self.setup}"] if self.setup else []),
                 f"  stty -g >{q(self.path('before'))}",
                 f"  {launch}",
                 "  st=$?",
@@ -301,7 +345,7 @@ class Session:
         }
         command = "exec env -i " + " ".join(shlex.quote(f"{k}={v}") for k, v in shell_env.items())
         command += " bash --norc --noprofile -i"
-        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.tmp, command)
+        self.tmux("new-session", "-d", "-x", str(self.columns), "-y", str(self.rows), "-c", self.tmp, command)
         self.started = True
         self.tmux("set-option", "-g", "status", "off")
         self.tmux("pipe-pane", "-o", f"cat >>{shlex.quote(self.path('pane.log'))}")
@@ -330,11 +374,19 @@ class Session:
 
     def screen(self) -> Screen:
         out = self.tmux(
-            "display-message", "-p", "#{cursor_x},#{cursor_y},#{cursor_flag}", ";", "capture-pane", "-p", "-e", "-N"
+            "display-message", "-p", "#{cursor_x},#{cursor_y},#{cursor_flag},#{pane_width},#{pane_height}",
+            ";", "capture-pane", "-p", "-e", "-N",
         )
         first, _, rest = out.partition("\n")
-        x, y, flag = (int(v) for v in first.split(","))
-        return Screen(parse_capture(rest), (y + 1, x + 1), flag == 1)
+        x, y, flag, width, height = (int(v) for v in first.split(","))
+        return Screen(parse_capture(rest, height, width), (y + 1, x + 1), flag == 1)
+
+    def resize(self, columns: int, rows: int) -> None:
+        """Gives the window a new size (the pane's processes get SIGWINCH)."""
+        self.tmux("resize-window", "-x", str(columns), "-y", str(rows))
+        size = self.tmux("display-message", "-p", "#{pane_width}x#{pane_height}").strip()
+        if size != f"{columns}x{rows}":
+            raise RuntimeError(f"the pane is {size} after resizing it to {columns}x{rows}")
 
     def log(self) -> bytes:
         """Every byte the pane has received so far."""
@@ -364,6 +416,20 @@ class Session:
             if time.monotonic() > deadline:
                 raise Timeout(f"timed out waiting for {what or 'the screen'}; the screen was:\n{screen.dump()}")
             time.sleep(POLL_INTERVAL)
+
+    def mark_log(self) -> int:
+        """Writes an inert OSC string to the pane's terminal device and returns
+        the log offset just after it: whatever tarbik wrote before the call
+        lies before the offset, since writes to one terminal are kept in
+        order."""
+        global _counter
+        _counter += 1
+        mark = f"\x1b]tarbik-e2e-mark-{_counter}\x07".encode()
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        with open(tty, "wb", buffering=0) as f:
+            f.write(mark)
+        data = self.wait_for_log(lambda d: mark in d, what="the log mark")
+        return data.index(mark) + len(mark)
 
     def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> bytes:
         deadline = time.monotonic() + timeout
@@ -451,15 +517,33 @@ class Session:
 
         return self.wait_for(prompt_at_cursor, timeout, what="the shell prompt")
 
-    def autowrap_on(self) -> bool:
-        """Prints a 90-character line at the shell prompt and tells whether
-        the terminal wrapped it onto a second row (autowrap on) or overwrote
-        the last column with its tail (autowrap off)."""
+    def run_in_shell(self, command: str, timeout: float = DEFAULT_TIMEOUT) -> str:
+        """Runs a command at the shell prompt (while tarbik is stopped or after
+        it has ended) and returns its standard output."""
+        global _counter
+        _counter += 1
+        out = self.path(f"shell-{_counter}")
         self.shell_ready()
-        self.type("printf '%089d%s\\n' 0 Z")
+        self.type(f"{command} >{shlex.quote(out)}.part; mv {shlex.quote(out)}.part {shlex.quote(out)}")
         self.keys("Enter")
-        wrapped = ("0" * COLUMNS, "0" * 9 + "Z")
-        clipped = "0" * 79 + "Z"
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(out):
+            if time.monotonic() > deadline:
+                raise Timeout(f"{command!r} did not finish; the screen was:\n{self.screen().dump()}")
+            time.sleep(POLL_INTERVAL)
+        with open(out) as f:
+            return f.read()
+
+    def autowrap_on(self) -> bool:
+        """Prints a line ten characters longer than the pane is wide at the
+        shell prompt and tells whether the terminal wrapped it onto a second
+        row (autowrap on) or overwrote the last column with its tail
+        (autowrap off)."""
+        width = self.shell_ready().width
+        self.type(f"printf '%0{width + 9}d%s\\n' 0 Z")
+        self.keys("Enter")
+        wrapped = ("0" * width, "0" * 9 + "Z")
+        clipped = "0" * (width - 1) + "Z"
 
         def outcome(s: Screen) -> str | None:
             rows = s.rows
@@ -605,9 +689,12 @@ _SHEET_ROWS = [
 
 def read_sheet(screen: Screen) -> dict[str, int | str]:
     """The values shown on the sheet screen; raises AssertionError when a row
-    does not have the sheet's layout."""
+    does not have the sheet's layout. The blank row 25 is not looked at on a
+    terminal of 24 rows."""
     values: dict[str, int | str] = {}
     for row, pattern, names in _SHEET_ROWS:
+        if row > screen.height and not pattern:
+            continue
         m = re.fullmatch(pattern, screen.row(row))
         if m is None:
             raise AssertionError(f"sheet row {row} is {screen.row(row)!r}, expected /{pattern}/\n{screen.dump()}")
@@ -616,15 +703,16 @@ def read_sheet(screen: Screen) -> dict[str, int | str]:
     return values
 
 
-def next_sheet(session: Session, key: str) -> Screen:
+def next_sheet(session: Session, key: str, ready: Callable[[Screen], bool] = at_sheet) -> Screen:
     """Presses the key that rolls again and waits for the new sheet (the wait
-    text of the new pass must have been written first)."""
+    text of the new pass must have been written first); ready tells a sheet
+    on the screen."""
     count = strip_escapes(session.log()).count(b"Pockejte prosim...")
     session.type(key)
     session.wait_for_log(
         lambda data: strip_escapes(data).count(b"Pockejte prosim...") > count, what="the wait text of a new pass"
     )
-    return session.wait_for(at_sheet, what="the new sheet")
+    return session.wait_for(ready, what="the new sheet")
 
 
 def at_export_retry(screen: Screen, row: int) -> bool:

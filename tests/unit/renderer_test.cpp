@@ -111,6 +111,18 @@ TEST(Renderer, FewChangedCellsSendOnlyThoseCells) {
     vt.expect_shows(screen);
 }
 
+TEST(Renderer, AfterASuspendTheRepaintSetsEveryColourAgain) {
+    Screen screen;
+    screen.set_background(color::kBlack);
+    screen.set_foreground(color::kLightRed);
+    screen.clear();
+    screen.write("ab");
+    Renderer renderer;
+    frame(renderer, screen);
+    renderer.forget_attributes();  // the terminal was reset while the program was stopped
+    EXPECT_EQ(frame(renderer, screen), "\x1b(B\x1b[0m\x1b[40m\x1b[H\x1b[2J\x1b[91mab");
+}
+
 TEST(Renderer, LeavesTheTerminalCursorAtTheModelCursor) {
     Screen screen;
     screen.clear();
