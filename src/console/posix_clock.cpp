@@ -6,6 +6,8 @@
 
 namespace tarbik {
 
+PosixClock::PosixClock() { ::tzset(); }
+
 TimeOfDay PosixClock::time_of_day() {
     using namespace std::chrono;
     const auto now = system_clock::now();

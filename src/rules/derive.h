@@ -108,25 +108,6 @@ inline constexpr std::int32_t kCarryPerBonus = 30;
 
 namespace detail {
 
-// Each pair of race and profession gets its own setter of the two names, so
-// that both texts and their lengths are constants where they are copied and
-// the compiler can write them straight in.
-template <std::size_t Pair>
-constexpr void set_names(CharacterSheet& sheet) {
-    sheet.race_name.assign(race_catalogue[Pair / kProfessionCount].sheet_name);
-    sheet.profession_name.assign(profession_catalogue[Pair % kProfessionCount].sheet_name);
-}
-
-using NameSetter = void (*)(CharacterSheet&);
-
-template <std::size_t... Pair>
-constexpr std::array<NameSetter, sizeof...(Pair)> name_setters(std::index_sequence<Pair...>) {
-    return {&set_names<Pair>...};
-}
-
-// Indexed by pair_index.
-inline constexpr auto name_setter = name_setters(std::make_index_sequence<kPairCount>{});
-
 // The bonus field of every attribute, indexed by Attribute.
 inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> bonus_fields{
     &CharacterSheet::strength_bonus,     &CharacterSheet::dexterity_bonus,
@@ -134,21 +115,21 @@ inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> bon
     &CharacterSheet::charisma_bonus,
 };
 
-}  // namespace detail
+// derive_values for one pair: the names, the race's and the profession's
+// values are constants here, so that the names are written straight in and a
+// profession without magic just stores its 0.
+template <std::size_t Pair>
+constexpr void derive_pair(CharacterSheet& sheet) {
+    constexpr std::size_t race = Pair / kProfessionCount;
+    constexpr std::size_t profession = Pair % kProfessionCount;
+    constexpr const RaceTraits& race_values = race_traits[race];
+    constexpr const ProfessionTraits& profession_values = profession_traits[profession];
 
-// Sets every value of the sheet but the codes and the attributes, from the
-// sheet's race and profession (valid codes) and its five attributes. Every
-// field is written on every call, so nothing is left over from an earlier one.
-constexpr void derive_values(CharacterSheet& sheet) {
-    const auto race = static_cast<std::size_t>(sheet.race - 1);
-    const auto profession = static_cast<std::size_t>(sheet.profession - 1);
-    const RaceTraits& race_values = race_traits[race];
-    const ProfessionTraits& profession_values = profession_traits[profession];
+    sheet.race_name.assign(race_catalogue[race].sheet_name);
+    sheet.profession_name.assign(profession_catalogue[profession].sheet_name);
 
-    detail::name_setter[detail::pair_index(sheet)](sheet);
-
-    for_each_index<kAttributeCount>([&](std::size_t a) {
-        sheet.*detail::bonus_fields[a] = attribute_bonus(sheet.*attribute_fields[a]);
+    for_each_index<kAttributeCount>([&](auto a) {
+        sheet.*bonus_fields[a] = attribute_bonus(sheet.*attribute_fields[a]);
     });
 
     sheet.hit_points = profession_values.hit_point_base + sheet.constitution_bonus;
@@ -166,6 +147,18 @@ constexpr void derive_values(CharacterSheet& sheet) {
 
     sheet.movement_modifier = 2 * sheet.strength_bonus + sheet.dexterity_bonus;
     sheet.movement = race_values.movement_base + sheet.movement_modifier;
+}
+
+inline constexpr auto pair_derivers =
+    pair_functions<[](auto pair) { return &derive_pair<decltype(pair)::value>; }>;
+
+}  // namespace detail
+
+// Sets every value of the sheet but the codes and the attributes, from the
+// sheet's race and profession (valid codes) and its five attributes. Every
+// field is written on every call, so nothing is left over from an earlier one.
+constexpr void derive_values(CharacterSheet& sheet) {
+    detail::pair_derivers[detail::pair_index(sheet)](sheet);
 }
 
 }  // namespace tarbik

@@ -125,9 +125,12 @@ struct PairDice {
 
 inline constexpr std::size_t kPairCount = static_cast<std::size_t>(kRaceCount * kProfessionCount);
 
+// (race - 1) x 5 + (profession - 1), with the two "- 1" taken together in
+// unsigned arithmetic so that they fold into the address of the lookup.
 constexpr std::size_t pair_index(const CharacterSheet& sheet) {
-    return static_cast<std::size_t>(sheet.race - 1) * static_cast<std::size_t>(kProfessionCount) +
-           static_cast<std::size_t>(sheet.profession - 1);
+    constexpr auto kProfessions = static_cast<std::size_t>(kProfessionCount);
+    return static_cast<std::size_t>(sheet.race) * kProfessions +
+           static_cast<std::size_t>(sheet.profession) - (kProfessions + 1);
 }
 
 constexpr std::array<PairDice, kPairCount> make_pair_dice() {
@@ -150,14 +153,20 @@ constexpr std::array<PairDice, kPairCount> make_pair_dice() {
 // Indexed by pair_index.
 inline constexpr std::array<PairDice, kPairCount> pair_dice = make_pair_dice();
 
-}  // namespace detail
+// One function for each pair, indexed by pair_index: make(pair) gives the
+// function of the pair std::integral_constant pair, an instance of a template
+// in which every lookup in the tables above is a constant.
+template <auto make>
+inline constexpr auto pair_functions = []<std::size_t... Pair>(std::index_sequence<Pair...>) {
+    return std::array{make(std::integral_constant<std::size_t, Pair>{})...};
+}(std::make_index_sequence<kPairCount>{});
 
-// Rolls the five attributes of the sheet's race and profession, which must be
-// valid codes. Makes exactly seven draws: five for the race in attribute order,
-// then the profession's two. Writes the five attributes and nothing else.
-template <DrawSource Source>
-constexpr void roll_character(CharacterSheet& sheet, Source& draws) {
-    const detail::PairDice& dice = detail::pair_dice[detail::pair_index(sheet)];
+// roll_character for one pair: its spans and bases are constants here, and
+// the race's values of the two rerolled attributes, never stored, are not
+// worked out at all (their draws are still made).
+template <std::size_t Pair, DrawSource Source>
+constexpr void roll_pair(CharacterSheet& sheet, Source& draws) {
+    constexpr const PairDice& dice = pair_dice[Pair];
 
     // All seven draws come before the first store to the sheet: a generator
     // held in memory need then not be read back after every attribute.
@@ -165,21 +174,33 @@ constexpr void roll_character(CharacterSheet& sheet, Source& draws) {
     // The race rolls all five. The values of the two rerolled attributes are
     // overwritten below, but their draws still take their place in the sequence.
     std::array<std::int32_t, kAttributeCount> race_values{};
-    for_each_index<kAttributeCount>([&](std::size_t a) {
+    for_each_index<kAttributeCount>([&](auto a) {
         race_values[a] = roll_die(dice.race[a], draws);
     });
     // The profession rolls its two again, each corrected by the race.
     std::array<std::int32_t, kRerollCount> reroll_values{};
-    for_each_index<kRerollCount>([&](std::size_t r) {
+    for_each_index<kRerollCount>([&](auto r) {
         reroll_values[r] = roll_die(dice.rerolls[r].roll, draws);
     });
 
-    for_each_index<kAttributeCount>([&](std::size_t a) {
-        sheet.*attribute_fields[a] = race_values[a];
-    });
-    for_each_index<kRerollCount>([&](std::size_t r) {
+    for_each_index<kAttributeCount>([&](auto a) { sheet.*attribute_fields[a] = race_values[a]; });
+    for_each_index<kRerollCount>([&](auto r) {
         sheet.*dice.rerolls[r].field = reroll_values[r];
     });
+}
+
+template <DrawSource Source>
+inline constexpr auto pair_rollers =
+    pair_functions<[](auto pair) { return &roll_pair<decltype(pair)::value, Source>; }>;
+
+}  // namespace detail
+
+// Rolls the five attributes of the sheet's race and profession, which must be
+// valid codes. Makes exactly seven draws: five for the race in attribute order,
+// then the profession's two. Writes the five attributes and nothing else.
+template <DrawSource Source>
+constexpr void roll_character(CharacterSheet& sheet, Source& draws) {
+    detail::pair_rollers<Source>[detail::pair_index(sheet)](sheet, draws);
 }
 
 }  // namespace tarbik

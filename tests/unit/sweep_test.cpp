@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -271,9 +272,23 @@ std::string pair_name(std::size_t pair) {
            std::string(profession_entry(profession).sheet_name);
 }
 
+// One thread per core, or as many as TARBIK_SWEEP_THREADS says (a whole
+// number from 1 up), so that the sweep's time can be taken on fewer cores.
+unsigned thread_count() {
+    if (const char* wanted = std::getenv("TARBIK_SWEEP_THREADS")) {
+        char* end = nullptr;
+        const unsigned long count = std::strtoul(wanted, &end, 10);
+        if (end != wanted && *end == '\0' && count >= 1 && count <= 1024) {
+            return static_cast<unsigned>(count);
+        }
+        std::fprintf(stderr, "TARBIK_SWEEP_THREADS=%s ignored: not a number 1..1024\n", wanted);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 TEST(Sweep, EveryTimeOfDayForEveryPair) {
     const std::vector<PairExpectation> pairs = pair_expectations();
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = thread_count();
     std::vector<Tally> tallies(threads);
     std::atomic<int> next_minute{0};
 

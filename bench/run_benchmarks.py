@@ -1,0 +1,634 @@
+#!/usr/bin/env python3
+"""Tarbik's benchmark suite: terminal output, heap, start-up and the rules.
+
+    python3 bench/run_benchmarks.py --build build/bench [--only terminal,heap,startup,rules]
+
+scripts/bench builds the `bench` preset and runs this. Every figure is
+measured here, on this machine, and printed as one table beside its goal; the
+raw material (strace and valgrind logs, Google Benchmark's JSON, the screens)
+goes to <build>/bench-results. Nothing is written into the source tree: the
+program runs in a temporary directory, where its export file lands.
+
+1. terminal  the release binary in an 80 x 25 pseudo-terminal under
+             `strace -f -e trace=write`, driven by a fixed key script; each
+             step waits (with a time-out) until its screen has arrived, as a
+             small terminal emulator here shows it, before the next key goes.
+             Bytes and write() calls on fd 1 per step.
+2. heap      valgrind memcheck's "total heap usage" over a session of one pass
+             and over the same session with 1,000 passes (keys from a pipe).
+3. startup   from exec to the main menu and out: stdin /dev/null, so the
+             program draws the banner and the menu and ends with status 1;
+             beside bench/hello.cpp built with the same flags. Wall time
+             (median), instructions (callgrind), peak resident memory.
+4. rules     Google Benchmark's ns per pass, callgrind's instructions per
+             pass, and the exhaustive sweep's wall time on 1 and 2 threads.
+"""
+
+from __future__ import annotations
+
+import argparse
+import dataclasses
+import fcntl
+import json
+import os
+import pty
+import re
+import select
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+from pathlib import Path
+
+COLUMNS = 80
+ROWS = 25
+STEP_TIMEOUT = 20.0  # seconds for one screen to arrive (valgrind and strace are slow)
+
+# The goals, in the units of the table.
+GOAL_FIRST_SHEET_BYTES = 800
+GOAL_REROLL_BYTES = 900
+GOAL_REROLL_WRITES = 2
+GOAL_PASS_INSTRUCTIONS = 150
+GOAL_SWEEP_SECONDS_2_THREADS = 3.0
+GOAL_STARTUP_RATIO = 1.5
+GOAL_RSS_EXTRA_KIB = 512
+
+
+# --- A small terminal -------------------------------------------------------------
+
+
+class Screen:
+    """The characters of an 80 x 25 xterm, for the sequences Tarbik sends."""
+
+    _CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z@])")
+
+    def __init__(self) -> None:
+        self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
+        self.row = 0
+        self.col = 0
+        self.line_drawing = False
+        self._pending = b""
+
+    def feed(self, data: bytes) -> None:
+        data = self._pending + data
+        self._pending = b""
+        i = 0
+        n = len(data)
+        while i < n:
+            b = data[i]
+            if b == 0x1B:
+                if i + 1 >= n:
+                    self._pending = data[i:]
+                    return
+                nxt = data[i + 1]
+                if nxt == ord("["):
+                    m = self._CSI.match(data, i)
+                    if m is None:
+                        if re.fullmatch(rb"\x1b\[[0-9;?]*", data[i:]):
+                            self._pending = data[i:]
+                            return
+                        i += 2
+                        continue
+                    self._csi(m.group(1).decode(), m.group(2).decode())
+                    i = m.end()
+                elif nxt in (ord("("), ord(")")):
+                    if i + 2 >= n:
+                        self._pending = data[i:]
+                        return
+                    if nxt == ord("("):
+                        self.line_drawing = data[i + 2] == ord("0")
+                    i += 3
+                else:
+                    i += 2
+            elif b == 0x0D:
+                self.col = 0
+                i += 1
+            elif b == 0x0A:
+                self.row = min(self.row + 1, ROWS - 1)
+                i += 1
+            elif b == 0x08:
+                self.col = max(self.col - 1, 0)
+                i += 1
+            elif b < 0x20:
+                i += 1
+            elif b < 0x80:
+                ch = chr(b)
+                if self.line_drawing and ch == "q":
+                    ch = "\u2500"
+                self._put(ch)
+                i += 1
+            else:
+                length = 2 if b >> 5 == 0b110 else 3 if b >> 4 == 0b1110 else 4 if b >> 3 == 0b11110 else 1
+                if i + length > n:
+                    self._pending = data[i:]
+                    return
+                self._put(data[i : i + length].decode("utf-8", "replace"))
+                i += length
+
+    def _put(self, ch: str) -> None:
+        # Autowrap is off (the program sends ESC [ ? 7 l): the last column is overwritten.
+        self.cells[self.row][min(self.col, COLUMNS - 1)] = ch
+        self.col = min(self.col + 1, COLUMNS)
+
+    def _csi(self, params: str, final: str) -> None:
+        if params.startswith("?"):
+            return
+        numbers = [int(p) if p else 0 for p in params.split(";")] if params else []
+
+        def arg(k: int, default: int) -> int:
+            return numbers[k] if len(numbers) > k and numbers[k] != 0 else default
+
+        if final == "H":
+            self.row = min(arg(0, 1), ROWS) - 1
+            self.col = min(arg(1, 1), COLUMNS) - 1
+        elif final == "C":
+            self.col = min(self.col + arg(0, 1), COLUMNS - 1)
+        elif final == "D":
+            self.col = max(min(self.col, COLUMNS - 1) - arg(0, 1), 0)
+        elif final == "A":
+            self.row = max(self.row - arg(0, 1), 0)
+        elif final == "B":
+            self.row = min(self.row + arg(0, 1), ROWS - 1)
+        elif final == "J" and arg(0, 0) == 2:
+            self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
+        elif final == "K":
+            for c in range(min(self.col, COLUMNS), COLUMNS):
+                self.cells[self.row][c] = " "
+
+    def text(self) -> str:
+        return "\n".join("".join(row).rstrip() for row in self.cells)
+
+
+# --- Helpers ---------------------------------------------------------------------
+
+
+def set_window_size(fd: int) -> None:
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+
+
+def program_env(utf8: bool) -> dict[str, str]:
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+    env["TERM"] = "xterm-256color"
+    env["LANG"] = "C.UTF-8" if utf8 else "C"
+    env["LC_ALL"] = env["LANG"]
+    return env
+
+
+def run(cmd: list[str], **kwargs) -> subprocess.CompletedProcess:
+    kwargs.setdefault("stdout", subprocess.PIPE)
+    kwargs.setdefault("stderr", subprocess.PIPE)
+    return subprocess.run(cmd, check=False, text=True, **kwargs)
+
+
+class Drain(threading.Thread):
+    """Reads a pty master until the last slave closes, keeping what came."""
+
+    def __init__(self, master: int) -> None:
+        super().__init__(daemon=True)
+        self.master = master
+        self.data = bytearray()
+
+    def run(self) -> None:
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.data += chunk
+
+
+def callgrind_instructions(cmd: list[str], log: Path, **kwargs) -> int:
+    """Instructions that callgrind counted for the whole run of cmd."""
+    result = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                  f"--log-file={log}"] + cmd, **kwargs)
+    text = log.read_text()
+    m = re.search(r"Collected : (\d+)", text)
+    if m is None:
+        raise RuntimeError(f"no callgrind count in {log} (exit {result.returncode})")
+    return int(m.group(1))
+
+
+# --- 1. Terminal output ------------------------------------------------------------
+
+
+@dataclasses.dataclass
+class Step:
+    name: str
+    keys: bytes  # sent when the step begins (nothing for the start)
+    wait_for: str  # text that the screen shows once the step's frames are in
+    frames: list[str]  # the frames that the step draws, one write() each
+    needs_wait_frame: bool = False  # "Pockejte prosim..." must have come first
+
+
+KEY_SCRIPT = [
+    Step("start", b"", "Stiskni klavesu (Enter/Esc)", ["banner (with the start modes)", "main menu"]),
+    Step("Enter", b"\r", "Napis cislo od 1 do 7 ->", ["race prompt"]),
+    Step("\"3\\r\"", b"3\r", "Napis cislo od 1 do 5 ->", ["profession prompt"]),
+    Step("\"1\\r\"", b"1\r", "Co chcete udelat?", ["wait frame", "first sheet"], True),
+    Step("\"n\" (re-roll)", b"n", "Co chcete udelat?", ["wait frame", "sheet"], True),
+    Step("\"n\" (re-roll)", b"n", "Co chcete udelat?", ["wait frame", "sheet"], True),
+    Step("\"e\"", b"e", "Zadej nazev souboru", ["export screen"]),
+    Step("\"bench\\r\"", b"bench\r", "E-mail: tarbik@example.org",
+         ["name echoed, \"Ukladam...\"", "\"Ulozeno.\"", "farewell", "modes restored at exit"]),
+]
+
+# The frames that leave the step's last screen, whose bytes are set against the
+# characters that it shows.
+SCREEN_FRAMES = {"main menu", "race prompt", "profession prompt", "first sheet", "sheet",
+                 "export screen", "farewell"}
+
+WRITE_LINE = re.compile(r"^(?:\d+\s+)?write\((\d+),.*\)\s+=\s+(-?\d+)")
+
+
+def terminal_session(binary: Path, out: Path, utf8: bool) -> dict:
+    tag = "utf8" if utf8 else "dec"
+    trace = out / f"terminal-{tag}.strace"
+    master, slave = pty.openpty()
+    set_window_size(slave)
+    with tempfile.TemporaryDirectory(prefix="tarbik-bench-") as workdir:
+
+        def take_terminal() -> None:
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        process = subprocess.Popen(
+            ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", str(trace),
+             "--", str(binary)],
+            stdin=slave, stdout=slave, stderr=slave, cwd=workdir, env=program_env(utf8),
+            start_new_session=True, preexec_fn=take_terminal, close_fds=True)
+        os.close(slave)
+        screen = Screen()
+        received = bytearray()
+        eof = False
+
+        def pump(deadline: float) -> None:
+            nonlocal eof
+            timeout = max(0.0, deadline - time.monotonic())
+            ready, _, _ = select.select([master], [], [], timeout)
+            if not ready:
+                return
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                eof = True
+                return
+            received.extend(chunk)
+            screen.feed(chunk)
+
+        starts: list[int] = []
+        screens: list[str] = []
+        try:
+            for step in KEY_SCRIPT:
+                start = len(received)
+                starts.append(start)
+                if step.keys:
+                    os.write(master, step.keys)
+                deadline = time.monotonic() + STEP_TIMEOUT
+                while True:
+                    seen_wait = not step.needs_wait_frame or b"Pockejte prosim..." in received[start:]
+                    if seen_wait and step.wait_for in screen.text():
+                        break
+                    if eof or time.monotonic() > deadline:
+                        raise RuntimeError(f"step '{step.name}': '{step.wait_for}' did not arrive;"
+                                           f" screen:\n{screen.text()}")
+                    pump(deadline)
+                screens.append(screen.text())
+            deadline = time.monotonic() + STEP_TIMEOUT
+            while not eof and time.monotonic() < deadline:
+                pump(deadline)
+            status = process.wait(timeout=STEP_TIMEOUT)
+        finally:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+            os.close(master)
+        exported = sorted(p.name for p in Path(workdir).iterdir())
+        export_sizes = {p.name: p.stat().st_size for p in Path(workdir).iterdir()}
+
+    (out / f"terminal-{tag}-screens.txt").write_text(
+        "\n\n".join(f"=== {s.name}\n{text}" for s, text in zip(KEY_SCRIPT, screens)) + "\n")
+
+    writes = []
+    for line in trace.read_text().splitlines():
+        m = WRITE_LINE.match(line)
+        if m and int(m.group(1)) == 1 and int(m.group(2)) > 0:
+            writes.append(int(m.group(2)))
+    if sum(writes) != len(received):
+        raise RuntimeError(f"{trace}: {sum(writes)} bytes written on fd 1, {len(received)} read")
+
+    # Each write belongs to the step during which its first byte came.
+    steps = [[] for _ in KEY_SCRIPT]
+    position = 0
+    for size in writes:
+        index = max(i for i, s in enumerate(starts) if s <= position)
+        steps[index].append(size)
+        position += size
+    return {"steps": [{"name": s.name, "frames": s.frames, "writes": w,
+                       "non_blank_cells": sum(1 for ch in text if ch not in " \n")}
+                      for s, w, text in zip(KEY_SCRIPT, steps, screens)],
+            "exit_status": status, "files": exported, "file_sizes": export_sizes,
+            "total_bytes": len(received), "total_writes": len(writes)}
+
+
+def measure_terminal(build: Path, out: Path) -> dict:
+    binary = build / "src" / "tarbik"
+    return {"utf8": terminal_session(binary, out, True), "dec": terminal_session(binary, out, False)}
+
+
+# --- 2. Heap -------------------------------------------------------------------
+
+
+HEAP_LINE = re.compile(r"total heap usage: ([\d,]+) allocs, ([\d,]+) frees, ([\d,]+) bytes allocated")
+
+
+def memcheck(cmd: list[str], stdin_bytes: bytes, log: Path, cwd: str) -> dict:
+    master, slave = pty.openpty()
+    set_window_size(slave)
+    drain = Drain(master)
+    drain.start()
+    process = subprocess.Popen(["valgrind", "--tool=memcheck", "--leak-check=no", f"--log-file={log}"] + cmd,
+                               stdin=subprocess.PIPE, stdout=slave, stderr=subprocess.DEVNULL, cwd=cwd,
+                               env=program_env(True))
+    os.close(slave)
+    process.communicate(stdin_bytes, timeout=600)
+    drain.join(timeout=30)
+    os.close(master)
+    m = HEAP_LINE.search(log.read_text())
+    if m is None:
+        raise RuntimeError(f"no heap summary in {log}")
+    allocs, frees, nbytes = (int(g.replace(",", "")) for g in m.groups())
+    return {"allocs": allocs, "frees": frees, "bytes": nbytes, "exit_status": process.returncode,
+            "farewell": b"E-mail: tarbik@example.org" in drain.data}
+
+
+def measure_heap(build: Path, out: Path) -> dict:
+    binary = str(build / "src" / "tarbik")
+    hello = str(build / "bench" / "tarbik_hello")
+    with tempfile.TemporaryDirectory(prefix="tarbik-bench-") as workdir:
+        menu = memcheck([binary], b"", out / "heap-first-frame.log", workdir)
+        one = memcheck([binary], b"\r3\r1\rk", out / "heap-1-pass.log", workdir)
+        many = memcheck([binary], b"\r3\r1\r" + b"n" * 999 + b"k", out / "heap-1000-passes.log", workdir)
+        base = memcheck([hello], b"", out / "heap-hello.log", workdir)
+    return {"first_frame": menu, "one_pass": one, "thousand_passes": many, "hello": base}
+
+
+# --- 3. Start-up --------------------------------------------------------------------
+
+
+def timed_runs(timer: str, program: str, runs: int, slave: int, env: dict[str, str]) -> tuple[list[dict], int]:
+    """start_timer's figures for runs of program, its output on the pty."""
+    r = subprocess.run([timer, str(runs), program], stdin=subprocess.DEVNULL, stdout=slave,
+                       stderr=subprocess.PIPE, text=True, env=env, check=False)
+    if r.returncode != 0:
+        raise RuntimeError(f"start_timer {program} failed: {r.stderr}")
+    rows = []
+    self_rss = 0
+    for line in r.stderr.splitlines():
+        if line.startswith("# self_max_rss_kib"):
+            self_rss = int(line.split()[-1])
+        elif not line.startswith("#"):
+            _, ns, rss, status = (int(x) for x in line.split())
+            rows.append({"ms": ns / 1e6, "rss_kib": rss, "status": status})
+    return rows, self_rss
+
+
+def measure_startup(build: Path, out: Path, runs: int) -> dict:
+    programs = {"tarbik": str(build / "src" / "tarbik"), "hello": str(build / "bench" / "tarbik_hello")}
+    timer = str(build / "bench" / "start_timer")
+    master, slave = pty.openpty()
+    set_window_size(slave)
+    drain = Drain(master)
+    drain.start()
+    env = program_env(True)
+    results: dict[str, list[dict]] = {name: [] for name in programs}
+    timer_rss = 0
+    instructions = {}
+    try:
+        # Warm the page cache, then alternate in rounds so that both see the same load.
+        for path in programs.values():
+            timed_runs(timer, path, 5, slave, env)
+        rounds = 10
+        for _ in range(rounds):
+            for name, path in programs.items():
+                rows, self_rss = timed_runs(timer, path, max(1, runs // rounds), slave, env)
+                results[name] += rows
+                timer_rss = max(timer_rss, self_rss)
+        for name, path in programs.items():
+            instructions[name] = callgrind_instructions(
+                [path], out / f"startup-{name}.callgrind.log", stdin=subprocess.DEVNULL, stdout=slave,
+                env=env)
+    finally:
+        os.close(slave)
+        drain.join(timeout=10)
+        os.close(master)
+    summary = {}
+    for name, rows in results.items():
+        ms = [r["ms"] for r in rows]
+        rss = [r["rss_kib"] for r in rows]
+        summary[name] = {"median_ms": statistics.median(ms), "min_ms": min(ms), "runs": len(ms),
+                         "max_rss_kib": max(rss), "median_rss_kib": statistics.median(rss),
+                         "exit_status": sorted({r["status"] for r in rows}),
+                         "instructions": instructions[name]}
+    summary["timer_self_rss_kib"] = timer_rss
+    (out / "startup-runs.json").write_text(json.dumps(results))
+    return summary
+
+
+# --- 4. Rules -----------------------------------------------------------------------
+
+
+def measure_rules(build: Path, out: Path, sweep: bool) -> dict:
+    bench = str(build / "bench" / "rules_bench")
+    json_file = out / "rules_bench.json"
+    result = run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                  f"--benchmark_out={json_file}", "--benchmark_out_format=json"])
+    if result.returncode != 0:
+        raise RuntimeError(f"rules_bench failed:\n{result.stderr}")
+    medians = {}
+    for b in json.loads(json_file.read_text())["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            medians[b["run_name"]] = b["cpu_time"]
+
+    small, large = 100_000, 1_100_000
+    i_small = callgrind_instructions([bench, f"--passes={small}"], out / "rules-callgrind-small.log")
+    i_large = callgrind_instructions([bench, f"--passes={large}"], out / "rules-callgrind-large.log")
+    inside = 1_000_000
+    log = out / "rules-callgrind-pass-only.log"
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", f"--log-file={log}",
+         "--toggle-collect=(anonymous namespace)::pass*", bench, f"--passes={inside}"])
+    m = re.search(r"Collected : (\d+)", log.read_text())
+    rules = {"ns_per_pass": medians,
+             "callgrind": {"passes": [small, large], "instructions": [i_small, i_large],
+                           "per_loop_round": (i_large - i_small) / (large - small),
+                           "inside_pass": int(m.group(1)) / inside if m else None}}
+    if sweep:
+        rules["sweep"] = {}
+        for threads in (1, 2):
+            env = dict(os.environ, TARBIK_SWEEP_THREADS=str(threads))
+            begin = time.monotonic()
+            r = run([str(build / "tests" / "sweep_test")], env=env)
+            wall = time.monotonic() - begin
+            (out / f"sweep-{threads}-threads.log").write_text(r.stdout + r.stderr)
+            m = re.search(r"passes on (\d+) threads in ([\d.]+) s", r.stdout)
+            rules["sweep"][threads] = {"seconds": float(m.group(2)) if m else None,
+                                       "process_seconds": wall, "passed": r.returncode == 0}
+    return rules
+
+
+# --- The table ------------------------------------------------------------------------
+
+
+def verdict(ok: bool | None) -> str:
+    return "-" if ok is None else ("met" if ok else "MISSED")
+
+
+def print_table(results: dict, machine: str) -> str:
+    rows: list[tuple[str, str, str, str]] = []
+    terminal = results.get("terminal")
+    if terminal:
+        for tag, label in (("utf8", "UTF-8, U+2500"), ("dec", "C locale, DEC line drawing")):
+            t = terminal[tag]
+            rows.append((f"Terminal ({label}), exit status {t['exit_status']}, files {t['files']}", "", "", ""))
+            for step in t["steps"]:
+                w = step["writes"]
+                one_each = len(w) == len(step["frames"])
+                rows.append((f"  {step['name']}: {len(step['frames'])} frame(s)",
+                             f"{sum(w)} B in {len(w)} write()", "1 write() per frame", verdict(one_each)))
+                for k, frame in enumerate(step["frames"]):
+                    if not one_each:
+                        break
+                    goal, ok = "", None
+                    if frame == "first sheet":
+                        goal, ok = f"<= {GOAL_FIRST_SHEET_BYTES} B", w[k] <= GOAL_FIRST_SHEET_BYTES
+                    density = ""
+                    if frame in SCREEN_FRAMES and step["non_blank_cells"]:
+                        density = f", {w[k] / step['non_blank_cells']:.2f} B per shown character"
+                    rows.append((f"    {frame}", f"{w[k]} B{density}", goal, verdict(ok)))
+                if step["frames"] == ["wait frame", "sheet"]:
+                    ok = len(w) == GOAL_REROLL_WRITES and sum(w) <= GOAL_REROLL_BYTES
+                    rows.append(("    re-roll in all", f"{sum(w)} B in {len(w)} write()",
+                                 f"<= {GOAL_REROLL_BYTES} B in {GOAL_REROLL_WRITES}", verdict(ok)))
+    heap = results.get("heap")
+    if heap:
+        menu, one, many, hello = heap["first_frame"], heap["one_pass"], heap["thousand_passes"], heap["hello"]
+        rows.append((f"Heap, to the first frame (empty stdin, exit status {menu['exit_status']})",
+                     f"{menu['allocs']} allocs, {menu['bytes']} B", "", ""))
+        rows.append((f"Heap, 1 pass (memcheck total heap usage), exit status {one['exit_status']}",
+                     f"{one['allocs']} allocs, {one['bytes']} B", "", ""))
+        rows.append((f"Heap, 1,000 passes, exit status {many['exit_status']}",
+                     f"{many['allocs']} allocs, {many['bytes']} B",
+                     "= 1 pass", verdict(one["allocs"] == many["allocs"] and one["bytes"] == many["bytes"]
+                                         and one["exit_status"] == 0 and many["exit_status"] == 0)))
+        after = one["allocs"] - menu["allocs"]
+        rows.append(("Heap, allocated after the first frame (1 pass - first frame)",
+                     f"{after} allocs, {one['bytes'] - menu['bytes']} B", "0", verdict(after == 0)))
+        rows.append(("Heap, hello world (libstdc++ start-up)", f"{hello['allocs']} allocs, {hello['bytes']} B",
+                     "", ""))
+    start = results.get("startup")
+    if start:
+        t, h = start["tarbik"], start["hello"]
+        ratio = t["median_ms"] / h["median_ms"]
+        rows.append((f"Start-up wall time, median of {t['runs']} (tarbik / hello)",
+                     f"{t['median_ms']:.3f} / {h['median_ms']:.3f} ms (x{ratio:.2f})",
+                     f"<= x{GOAL_STARTUP_RATIO}", verdict(ratio <= GOAL_STARTUP_RATIO)))
+        rows.append(("Start-up instructions, callgrind (tarbik / hello)",
+                     f"{t['instructions']:,} / {h['instructions']:,} (x{t['instructions'] / h['instructions']:.2f})",
+                     "", ""))
+        extra = t["max_rss_kib"] - h["max_rss_kib"]
+        rows.append(("Peak RSS, ru_maxrss (tarbik / hello)",
+                     f"{t['max_rss_kib']} / {h['max_rss_kib']} KiB ({extra:+d} KiB)",
+                     f"<= hello + {GOAL_RSS_EXTRA_KIB} KiB", verdict(extra <= GOAL_RSS_EXTRA_KIB)))
+        rows.append(("  start_timer's own peak RSS (must stay below both)", f"{start['timer_self_rss_kib']} KiB",
+                     "", verdict(start["timer_self_rss_kib"] < min(t["max_rss_kib"], h["max_rss_kib"]))))
+        rows.append(("  exit status (tarbik, stdin /dev/null / hello)",
+                     f"{t['exit_status']} / {h['exit_status']}", "1 / 0",
+                     verdict(t["exit_status"] == [1] and h["exit_status"] == [0])))
+    rules = results.get("rules")
+    if rules:
+        for name, ns in rules["ns_per_pass"].items():
+            rows.append((f"Rules {name}", f"{ns:.1f} ns", "", ""))
+        cg = rules["callgrind"]
+        rows.append((f"Rules instructions per loop round (I({cg['passes'][1]}) - I({cg['passes'][0]})) / dN",
+                     f"{cg['per_loop_round']:.1f}", f"<= {GOAL_PASS_INSTRUCTIONS}",
+                     verdict(cg["per_loop_round"] <= GOAL_PASS_INSTRUCTIONS)))
+        if cg["inside_pass"] is not None:
+            rows.append(("Rules instructions inside pass() only", f"{cg['inside_pass']:.1f}",
+                         f"<= {GOAL_PASS_INSTRUCTIONS}", verdict(cg["inside_pass"] <= GOAL_PASS_INSTRUCTIONS)))
+        for threads, s in rules.get("sweep", {}).items():
+            goal = f"<= {GOAL_SWEEP_SECONDS_2_THREADS} s" if threads == 2 else ""
+            ok = s["passed"] and s["seconds"] is not None and s["seconds"] <= GOAL_SWEEP_SECONDS_2_THREADS \
+                if threads == 2 else None
+            rows.append((f"Exhaustive sweep, {threads} thread{'s' if threads > 1 else ''}",
+                         f"{s['seconds']:.2f} s" + ("" if s["passed"] else " (FAILED)"), goal, verdict(ok)))
+
+    widths = [max(len(r[i]) for r in rows + [("Measure", "Figure", "Goal", "")]) for i in range(4)]
+    lines = [machine, ""]
+    header = ("Measure", "Figure", "Goal", "")
+    lines.append("  ".join(h.ljust(widths[i]) for i, h in enumerate(header)).rstrip())
+    lines.append("  ".join("-" * w for w in widths))
+    for r in rows:
+        lines.append("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
+    if terminal:
+        lines += ["", "The sheets' bytes vary by a byte or two from run to run with the numbers rolled "
+                  "(one or two digits, a minus sign)."]
+    text = "\n".join(lines)
+    print(text)
+    return text
+
+
+def machine_line() -> str:
+    model = "?"
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    load = os.getloadavg()
+    return f"Machine: nproc {os.cpu_count()}, CPU {model}, load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", type=Path, required=True, help="the bench preset's build directory")
+    parser.add_argument("--only", default="terminal,heap,startup,rules",
+                        help="comma-separated sections: terminal, heap, startup, rules")
+    parser.add_argument("--runs", type=int, default=300, help="start-up runs of each program")
+    parser.add_argument("--no-sweep", action="store_true", help="leave out the exhaustive sweep")
+    args = parser.parse_args()
+    build = args.build.resolve()
+    out = build / "bench-results"
+    out.mkdir(parents=True, exist_ok=True)
+    sections = set(args.only.split(","))
+    machine = machine_line()
+    results: dict = {}
+    if "terminal" in sections:
+        print("terminal output ...", file=sys.stderr)
+        results["terminal"] = measure_terminal(build, out)
+    if "heap" in sections:
+        print("heap (valgrind memcheck) ...", file=sys.stderr)
+        results["heap"] = measure_heap(build, out)
+    if "startup" in sections:
+        print("start-up ...", file=sys.stderr)
+        results["startup"] = measure_startup(build, out, args.runs)
+    if "rules" in sections:
+        print("rules (Google Benchmark, callgrind, sweep) ...", file=sys.stderr)
+        results["rules"] = measure_rules(build, out, sweep=not args.no_sweep)
+    (out / "results.json").write_text(json.dumps(results, indent=2, default=list))
+    table = print_table(results, machine)
+    (out / "results.txt").write_text(table + "\n")
+    print(f"\nraw results in {out}", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
