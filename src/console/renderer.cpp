@@ -218,15 +218,20 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
             }
 
             // A short gap of cells that already show right in the colours in
-            // force is cheaper to write again than to step over.
-            if (row_ == r && col_ >= 0 && col_ < c && c - col_ <= 2) {
+            // force is cheaper to write again than to step over: on the same
+            // row, or at the start of a lower row reached by line feeds.
+            const bool same_row = row_ == r && col_ >= 0 && col_ < c;
+            const bool lower_row = row_ >= 0 && r > row_ && r - row_ <= 2 && c > 0;
+            const int gap_start = same_row ? col_ : 0;
+            if ((same_row || lower_row) && c - gap_start <= 2) {
                 bool rewrite = true;
-                for (int k = col_; k < c && rewrite; ++k) {
+                for (int k = gap_start; k < c && rewrite; ++k) {
                     const Cell& gap = screen.at(model_row, view.left + k);
                     rewrite = gap.bg == bg_ && (gap.ch == ' ' || gap.fg == fg_) && gap.ch != kHorizontalLine;
                 }
                 if (rewrite) {
-                    for (int k = col_; k < c; ++k) put_char(screen.at(model_row, view.left + k).ch, out);
+                    if (!same_row) move_to(r, 0, out);
+                    for (int k = gap_start; k < c; ++k) put_char(screen.at(model_row, view.left + k).ch, out);
                     col_ = c;
                 }
             }
