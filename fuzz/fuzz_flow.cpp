@@ -1,0 +1,399 @@
+// The whole program in-process, with the input bytes as the keyboard.
+//
+// Input: byte 0 chooses the terminal's traits and a file operation that
+// fails (none, create, write, sync, close, replace; at its 1st..4th call);
+// bytes 1 and 2 the time of day of the fixed clock. The rest is what the
+// terminal delivers, cut into reads at 0xF0; 0xF1 is a timeout, 0xF2 X a
+// change of the window to a size that X picks, 0xF3 a continue after a
+// stop, 0xF4 Ctrl-Break. Byte 3 is Ctrl-C, which stands for Ctrl-Break.
+//
+// The files go to a directory made for this process (in /dev/shm where it
+// can), emptied after every run. Names with a directory part are refused,
+// as a missing directory would, so that nothing is written outside it.
+//
+// Properties:
+//   - the run ends with status 0 (the farewell; the program returned 0 and
+//     was ended with it, as main does), 1 (the input ran out) or 255
+//     (Ctrl-Break, only when the input holds one);
+//   - status 0 leaves the farewell on the screen and has paused 500 ms;
+//   - at most one file is left, only after a run that ended with 0, named
+//     by at most 8 printable characters and ".txt", holding exactly the 27
+//     CR LF lines of an export: the fixed texts, and numbers that the rules
+//     give for the race and profession named, for the draws that the fixed
+//     clock's seed gives.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+#include "check.h"
+#include "console/console.h"
+#include "support/fakes.h"
+
+namespace {
+
+using tarbik::InputResult;
+using tarbik::InputStatus;
+using tarbik::TerminalSize;
+using tarbik::testing::FakeClock;
+using tarbik::testing::FaultyFileSystem;
+using tarbik::testing::ProgramEnded;
+
+// A scripted terminal whose size can change with a step.
+class FlowTerminal final : public tarbik::Terminal {
+public:
+    struct Step {
+        InputStatus status = InputStatus::Data;
+        std::string bytes;
+        TerminalSize size{};
+    };
+    std::deque<Step> script;
+    tarbik::TerminalTraits traits_value{};
+    TerminalSize size_value{};
+    bool break_flag = false;
+    std::size_t sent = 0;
+
+    tarbik::TerminalTraits traits() const override { return traits_value; }
+    TerminalSize size() const override { return size_value; }
+    InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override {
+        if (script.empty()) return {timeout_ms >= 0 ? InputStatus::Timeout : InputStatus::EndOfInput, 0};
+        Step& step = script.front();
+        if (step.status != InputStatus::Data) {
+            const InputStatus status = step.status;
+            if (status == InputStatus::Break) break_flag = true;
+            if (status == InputStatus::Resized) size_value = step.size;
+            script.pop_front();
+            return {status, 0};
+        }
+        const std::size_t n = std::min(buffer.size(), step.bytes.size());
+        std::copy_n(step.bytes.begin(), n, buffer.begin());
+        step.bytes.erase(0, n);
+        if (step.bytes.empty()) script.pop_front();
+        return {InputStatus::Data, n};
+    }
+    bool break_pending() const override { return break_flag; }
+    void discard_input() override { break_flag = false; }
+    void write_frame(std::string_view bytes) override {
+        FUZZ_REQUIRE(bytes.size() < tarbik::FrameBuffer::kCapacity, "a frame of %zu bytes fills the buffer",
+                     bytes.size());
+        sent += bytes.size();
+    }
+    [[noreturn]] void end_program(int status) override { throw ProgramEnded{status}; }
+};
+
+// The program's file names are relative to the working directory; here they
+// are taken relative to the directory of this process instead, and a name
+// with a directory part is refused as a missing directory would be. (The
+// process does not change its own working directory: libFuzzer writes the
+// corpus and any crashing input relative to it.)
+std::string g_directory;
+
+class SandboxFileSystem final : public tarbik::FileSystem {
+public:
+    explicit SandboxFileSystem(tarbik::FileSystem& real) : real_(real) {}
+    int create_new(const char* path) override { return inside(path) ? real_.create_new(at(path)) : -ENOENT; }
+    long write(int fd, const char* data, std::size_t size) override { return real_.write(fd, data, size); }
+    int sync(int fd) override { return real_.sync(fd); }
+    int close(int fd) override { return real_.close(fd); }
+    int replace(const char* from, const char* to) override {
+        if (!inside(from) || !inside(to)) return -ENOENT;
+        const std::string target = at(to);
+        return real_.replace(at(from), target.c_str());
+    }
+    int remove(const char* path) override { return inside(path) ? real_.remove(at(path)) : -ENOENT; }
+
+private:
+    static bool inside(const char* path) { return std::strchr(path, '/') == nullptr; }
+    const char* at(const char* path) {
+        path_ = g_directory + "/" + path;
+        return path_.c_str();
+    }
+    tarbik::FileSystem& real_;
+    std::string path_;
+};
+
+// --- The rules, as tables, for checking an export ---------------------------
+
+constexpr const char* kRaceNames[] = {"HOBIT", "KUDUK", "TRPASLIK", "ELF", "CLOVEK", "BARBAR", "KROLL"};
+constexpr const char* kProfessionNames[] = {"VALECNIK", "HRANICAR", "ALCHYMISTA", "KOUZELNIK", "ZLODEJ"};
+
+struct Roll {
+    int span, base;
+};
+// strength, dexterity, constitution, intelligence, charisma
+constexpr Roll kRaceRolls[7][5] = {
+    {{6, 3}, {6, 11}, {6, 8}, {6, 10}, {11, 8}},  {{6, 5}, {6, 10}, {6, 10}, {6, 9}, {6, 7}},
+    {{6, 7}, {6, 7}, {6, 12}, {6, 8}, {6, 7}},    {{6, 6}, {6, 10}, {6, 6}, {6, 12}, {11, 8}},
+    {{11, 6}, {6, 9}, {6, 9}, {6, 10}, {16, 2}},  {{6, 10}, {6, 8}, {6, 11}, {6, 6}, {16, 1}},
+    {{6, 11}, {6, 5}, {6, 13}, {6, 2}, {11, 1}},
+};
+struct Reroll {
+    int attribute;
+    Roll roll;
+};
+constexpr Reroll kRerolls[5][2] = {
+    {{0, {6, 13}}, {2, {6, 13}}}, {{0, {6, 11}}, {3, {6, 12}}}, {{1, {6, 13}}, {2, {6, 12}}},
+    {{3, {6, 14}}, {4, {6, 13}}}, {{1, {6, 14}}, {4, {6, 12}}},
+};
+constexpr int kCorrections[7][5] = {
+    {-5, 2, 0, -2, 3}, {-3, 1, 1, -2, 0}, {1, -2, 3, -3, -2}, {0, 1, -4, 2, 2},
+    {0, 0, 0, 0, 0},   {1, -1, 1, 0, -2}, {3, -4, 3, -6, -5},
+};
+constexpr int kHitPointBase[5] = {10, 8, 7, 6, 6};
+constexpr int kObjectsBonus[7] = {0, 0, 5, 0, 0, 5, 5};
+constexpr int kMechanismsBonus[7] = {5, 5, 0, 5, 0, 0, 0};
+constexpr int kMovementBase[7] = {10, 9, 8, 12, 11, 12, 11};
+
+int bonus_of(int value) {
+    constexpr int bands[22] = {0, -5, -4, -4, -3, -3, -2, -2, -1, -1, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5};
+    return bands[value];
+}
+
+int magic_of(int profession, int dexterity, int intelligence) {
+    if (profession == 2) return dexterity >= 17 ? 9 : dexterity >= 12 ? 8 : dexterity >= 8 ? 7 : 0;
+    if (profession == 3) return intelligence >= 18 ? 9 : intelligence >= 12 ? 8 : intelligence >= 8 ? 7 : 0;
+    return 0;
+}
+
+// The five attributes that the draws from `state` give.
+std::vector<int> rolled(int race, int profession, std::uint32_t state) {
+    auto draw = [&state](int span) {
+        state = state * 134775813u + 1u;
+        return static_cast<int>((static_cast<std::uint64_t>(state) * static_cast<std::uint32_t>(span)) >> 32);
+    };
+    std::vector<int> a(5);
+    for (int k = 0; k < 5; ++k) a[k] = kRaceRolls[race][k].base + draw(kRaceRolls[race][k].span);
+    for (const Reroll& r : kRerolls[profession]) a[r.attribute] = r.roll.base + draw(r.roll.span);
+    for (const Reroll& r : kRerolls[profession]) a[r.attribute] += kCorrections[race][r.attribute];
+    return a;
+}
+
+// "label" then a number then "tail", the whole line; the number's value.
+bool numbered(std::string_view line, std::string_view label, std::string_view tail, int& value) {
+    if (line.substr(0, label.size()) != label || line.size() < label.size() + tail.size() + 1) return false;
+    if (line.substr(line.size() - tail.size()) != tail) return false;
+    std::string_view digits = line.substr(label.size(), line.size() - label.size() - tail.size());
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (negative) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 6 || (digits[0] == '0' && (digits.size() > 1 || negative))) return false;
+    int v = 0;
+    for (const char ch : digits) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+void check_export(const std::string& name, const std::string& bytes, std::uint32_t seed) {
+    const std::string_view typed = std::string_view(name).substr(0, name.size() >= 4 ? name.size() - 4 : 0);
+    FUZZ_REQUIRE(name.size() >= 4 && name.size() <= 12 && name.substr(name.size() - 4) == ".txt",
+                 "a file named '%s'", name.c_str());
+    for (const char ch : typed) {
+        FUZZ_REQUIRE(ch >= 0x20 && ch < 0x7F && ch != '/', "a file named '%s'", name.c_str());
+    }
+    std::vector<std::string_view> lines;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        FUZZ_REQUIRE(end != std::string_view::npos, "'%s' does not end with CR LF", name.c_str());
+        const std::string_view line = rest.substr(0, end);
+        FUZZ_REQUIRE(line.find_first_of("\r\n") == std::string_view::npos, "a lone CR or LF in '%s'", name.c_str());
+        lines.push_back(line);
+        rest.remove_prefix(end + 2);
+    }
+    FUZZ_REQUIRE(lines.size() == 27, "'%s' has %zu lines", name.c_str(), lines.size());
+
+    for (const int blank : {2, 4, 7, 13, 17, 23, 25}) {
+        FUZZ_REQUIRE(lines[blank - 1].empty(), "line %d of '%s' is not empty", blank, name.c_str());
+    }
+    FUZZ_REQUIRE(lines[0] == "OSOBNI DENIK" && lines[13] == "Postreh:" && lines[17] == "Nosnost:" &&
+                     lines[25] == "Zkusenost: 0" && lines[26] == "Uroven   : 1",
+                 "a fixed line of '%s' differs", name.c_str());
+
+    int race = -1;
+    int profession = -1;
+    for (int r = 0; r < 7; ++r) {
+        for (int p = 0; p < 5; ++p) {
+            if (lines[2] == std::string("Rasa a povolani: ") + kRaceNames[r] + " " + kProfessionNames[p]) {
+                race = r;
+                profession = p;
+            }
+        }
+    }
+    FUZZ_REQUIRE(race >= 0, "line 3 of '%s': %.*s", name.c_str(), static_cast<int>(lines[2].size()), lines[2].data());
+
+    int hp = 0, magic = 0, objects = 0, mechanisms = 0, movement = 0;
+    int attributes[5] = {};
+    int bonuses[5] = {};
+    int loads[4] = {};
+    bool ok = numbered(lines[4], "Zivoty: ", "", hp) && numbered(lines[5], "Magy:   ", "", magic);
+    constexpr const char* kLabels[5] = {"Sila:        ", "Obratnost:   ", "Odolnost:    ", "Inteligence: ",
+                                        "Charisma:    "};
+    for (int k = 0; k < 5 && ok; ++k) {
+        const std::string_view line = lines[7 + k];
+        const std::size_t slash = line.find(" /");
+        ok = slash != std::string_view::npos && numbered(line.substr(0, slash), kLabels[k], "", attributes[k]) &&
+             numbered(line.substr(slash), " /", "", bonuses[k]);
+    }
+    ok = ok && numbered(lines[14], "OBJEKTY: ", "%", objects) && numbered(lines[15], "MECHAN.: ", "%", mechanisms);
+    constexpr const char* kLoadLabels[4] = {"ZADNE NALOZENI: ", "MIRNE NALOZENI: ", "STRED.NALOZENI: ",
+                                            "VELKE NALOZENI: "};
+    for (int k = 0; k < 4 && ok; ++k) ok = numbered(lines[18 + k], kLoadLabels[k], " mn", loads[k]);
+    ok = ok && numbered(lines[23], "Pohyblivost:", "", movement);
+    FUZZ_REQUIRE(ok, "a line of '%s' is not label, number, tail", name.c_str());
+
+    const std::vector<int> want = rolled(race, profession, seed);
+    for (int k = 0; k < 5; ++k) {
+        FUZZ_REQUIRE(attributes[k] == want[k], "attribute %d is %d, the draws give %d", k, attributes[k], want[k]);
+        FUZZ_REQUIRE(bonuses[k] == bonus_of(attributes[k]), "attribute %d = %d has bonus %d", k, attributes[k],
+                     bonuses[k]);
+    }
+    FUZZ_REQUIRE(hp == kHitPointBase[profession] + bonuses[2], "hit points %d", hp);
+    FUZZ_REQUIRE(magic == magic_of(profession, attributes[1], attributes[3]), "magic points %d", magic);
+    FUZZ_REQUIRE(objects == attributes[3] + kObjectsBonus[race], "objects perception %d", objects);
+    FUZZ_REQUIRE(mechanisms == attributes[3] / 2 + kMechanismsBonus[race], "mechanisms perception %d", mechanisms);
+    FUZZ_REQUIRE(loads[0] == 360 + 30 * bonuses[0], "carrying base %d", loads[0]);
+    for (int k = 1; k < 4; ++k) FUZZ_REQUIRE(loads[k] == (k + 1) * loads[0], "load %d is %d", k, loads[k]);
+    FUZZ_REQUIRE(movement == kMovementBase[race] + 2 * bonuses[0] + bonuses[1], "movement %d", movement);
+}
+
+// --- The directory ------------------------------------------------------------
+
+void remove_directory() {
+    if (g_directory.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_directory, ignored);
+}
+
+std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(g_directory.c_str());
+    FUZZ_REQUIRE(dir != nullptr, "the working directory is gone");
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string read_all(const std::string& name) {
+    std::ifstream in(g_directory + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string base = "/dev/shm";
+    if (::access(base.c_str(), W_OK) != 0) base = std::filesystem::temp_directory_path().string();
+    std::string pattern = base + "/tarbik-fuzz-flow-XXXXXX";
+    FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr, "cannot make a directory in %s", base.c_str());
+    g_directory = pattern;
+    std::atexit(remove_directory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kHeader = 3;
+    if (size < kHeader) return 0;
+
+    FlowTerminal terminal;
+    terminal.traits_value = {(data[0] & 0x20) != 0, (data[0] & 0x40) != 0};
+    constexpr TerminalSize kSizes[] = {{80, 25}, {80, 24}, {40, 12}, {132, 50}, {1, 1}, {79, 25}, {20, 5}, {80, 1}};
+    bool may_break = false;
+    std::string pending;
+    auto cut = [&] {
+        if (!pending.empty()) terminal.script.push_back({InputStatus::Data, pending, {}});
+        pending.clear();
+    };
+    for (std::size_t i = kHeader; i < size; ++i) {
+        switch (data[i]) {
+            case 0xF0: cut(); break;
+            case 0xF1: cut(); terminal.script.push_back({InputStatus::Timeout, {}, {}}); break;
+            case 0xF2: {
+                cut();
+                const std::uint8_t pick = i + 1 < size ? data[++i] : 0;
+                terminal.script.push_back({InputStatus::Resized, {}, kSizes[pick % 8]});
+                break;
+            }
+            case 0xF3: cut(); terminal.script.push_back({InputStatus::Resumed, {}, {}}); break;
+            case 0xF4:
+                cut();
+                terminal.script.push_back({InputStatus::Break, {}, {}});
+                may_break = true;
+                break;
+            default:
+                if (data[i] == 3) may_break = true;
+                pending += static_cast<char>(data[i]);
+        }
+    }
+    cut();
+
+    FakeClock clock;
+    clock.now = {data[1] % 24, data[2] % 60, (data[1] / 24) % 60, data[2] % 100};
+    const std::uint32_t seed = tarbik::seed_from_time(clock.now);
+    FaultyFileSystem faulty;
+    constexpr FaultyFileSystem::Op kOps[] = {FaultyFileSystem::Op::None,  FaultyFileSystem::Op::Create,
+                                             FaultyFileSystem::Op::Write, FaultyFileSystem::Op::Sync,
+                                             FaultyFileSystem::Op::Close, FaultyFileSystem::Op::Replace};
+    faulty.fail_op = kOps[(data[0] & 7) % 6];
+    faulty.fail_at = 1 + ((data[0] >> 3) & 3);
+    SandboxFileSystem files(faulty);
+
+    int status = -1;
+    bool farewell = false;
+    {
+        tarbik::Console console(terminal, clock, files);
+        try {
+            const int returned = tarbik::run_program(console);
+            FUZZ_REQUIRE(returned == 0, "run_program returned %d", returned);
+            console.exit_program(returned);
+        } catch (const ProgramEnded& ended) {
+            status = ended.status;
+        }
+        const tarbik::Screen& screen = console.screen();
+        auto row = [&screen](int r) {
+            std::string text;
+            for (int c = 0; c < tarbik::Screen::kColumns; ++c) text += static_cast<char>(screen.at(r, c).ch);
+            return text.substr(0, text.find_last_not_of(' ') + 1);
+        };
+        farewell = row(0) == tarbik::kFarewellCredits && row(1) == tarbik::kFarewellUrl &&
+                   row(2) == tarbik::kFarewellEmail && screen.cursor_row() == 3 && screen.cursor_column() == 0;
+        FUZZ_REQUIRE(screen.cursor_row() >= 0 && screen.cursor_row() < tarbik::Screen::kRows &&
+                         screen.cursor_column() >= 0 && screen.cursor_column() < tarbik::Screen::kColumns,
+                     "cursor at %d,%d", screen.cursor_row(), screen.cursor_column());
+    }
+    FUZZ_REQUIRE(status == 0 || status == 1 || (status == 255 && may_break), "the run ended with status %d",
+                 status);
+    if (status == 0) {
+        FUZZ_REQUIRE(farewell, "status 0 without the farewell on the screen");
+        FUZZ_REQUIRE(clock.pauses == std::vector<int>{500}, "status 0 after %zu pauses", clock.pauses.size());
+    }
+
+    const std::vector<std::string> names = listing();
+    FUZZ_REQUIRE(names.size() <= 1, "%zu files left, the first '%s'", names.size(), names[0].c_str());
+    for (const std::string& name : names) {
+        FUZZ_REQUIRE(status == 0, "file '%s' left by a run that ended with %d", name.c_str(), status);
+        check_export(name, read_all(name), seed);
+        FUZZ_REQUIRE(::unlink((g_directory + "/" + name).c_str()) == 0, "cannot remove '%s'", name.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,224 @@
+// The screen model under any sequence of colour changes, clears, writes,
+// line ends and erasures, decoded from the input bytes, and the renderer
+// drawing it now and then onto a terminal emulator.
+//
+// Properties:
+//   - the model matches a plain reference of the PC screen rules kept here
+//     (wrap after the last column, scroll at the bottom with a blank row in
+//     the colours in force, Backspace-style erasure that stops at the top
+//     left), cell by cell and at the cursor;
+//   - the cursor is always inside 80 x 25, every foreground is 0..15 or the
+//     terminal's own, every background 0..7 or the terminal's own;
+//   - after every frame the emulated terminal shows the model's view cell
+//     by cell, its cursor stands at the model's cursor, and it met no
+//     sequence it does not know.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "check.h"
+#include "console/renderer.h"
+#include "console/screen.h"
+#include "support/vt.h"
+
+namespace {
+
+using tarbik::Cell;
+using tarbik::Screen;
+namespace color = tarbik::color;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// The PC screen rules, written out plainly.
+struct Reference {
+    std::array<std::array<Cell, kColumns>, kRows> cells{};
+    int row = 0;
+    int col = 0;
+    std::uint8_t fg = color::kDefault;
+    std::uint8_t bg = color::kDefault;
+
+    void set_foreground(std::uint8_t c) { fg = c == color::kDefault ? c : static_cast<std::uint8_t>(c % 16); }
+    void set_background(std::uint8_t c) { bg = c == color::kDefault ? c : static_cast<std::uint8_t>(c % 8); }
+    void clear() {
+        for (auto& line : cells) line.fill(Cell{' ', fg, bg});
+        row = col = 0;
+    }
+    void new_line() {
+        col = 0;
+        if (row < kRows - 1) {
+            ++row;
+            return;
+        }
+        for (int r = 0; r + 1 < kRows; ++r) cells[r] = cells[r + 1];
+        cells[kRows - 1].fill(Cell{' ', fg, bg});
+    }
+    void put(std::uint8_t ch) {
+        cells[row][col] = Cell{ch, fg, bg};
+        if (++col == kColumns) new_line();
+    }
+    void erase_back() {
+        if (row == 0 && col == 0) return;
+        if (col == 0) {
+            --row;
+            col = kColumns - 1;
+        } else {
+            --col;
+        }
+        cells[row][col] = Cell{' ', fg, bg};
+    }
+};
+
+bool valid_fg(std::uint8_t c) { return c <= 15 || c == color::kDefault; }
+bool valid_bg(std::uint8_t c) { return c <= 7 || c == color::kDefault; }
+
+void check_model(const Screen& screen, const Reference& ref, std::size_t op, bool cells) {
+    FUZZ_REQUIRE(screen.cursor_row() >= 0 && screen.cursor_row() < kRows && screen.cursor_column() >= 0 &&
+                     screen.cursor_column() < kColumns,
+                 "cursor %d,%d after operation %zu", screen.cursor_row(), screen.cursor_column(), op);
+    FUZZ_REQUIRE(screen.cursor_row() == ref.row && screen.cursor_column() == ref.col,
+                 "cursor %d,%d, reference %d,%d after operation %zu", screen.cursor_row(),
+                 screen.cursor_column(), ref.row, ref.col, op);
+    FUZZ_REQUIRE(screen.foreground() == ref.fg && screen.background() == ref.bg,
+                 "colours %d/%d, reference %d/%d", screen.foreground(), screen.background(), ref.fg, ref.bg);
+    if (!cells) return;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const Cell& cell = screen.at(r, c);
+            FUZZ_REQUIRE(valid_fg(cell.fg) && valid_bg(cell.bg), "cell %d,%d colours %d/%d", r, c, cell.fg,
+                         cell.bg);
+            FUZZ_REQUIRE(cell == ref.cells[r][c], "cell %d,%d is '%c' %d/%d, reference '%c' %d/%d after op %zu",
+                         r, c, cell.ch, cell.fg, cell.bg, ref.cells[r][c].ch, ref.cells[r][c].fg,
+                         ref.cells[r][c].bg, op);
+        }
+    }
+}
+
+void check_terminal(const tarbik::testing::VirtualTerminal& vt, const Screen& screen,
+                    const tarbik::View& view, const std::string& frame) {
+    FUZZ_REQUIRE(vt.unknown().empty(), "the terminal met %s in a frame of %zu bytes",
+                 vt.unknown().front().c_str(), frame.size());
+    for (int r = 0; r < view.rows; ++r) {
+        for (int c = 0; c < view.columns; ++c) {
+            const Cell& cell = screen.at(view.top + r, view.left + c);
+            const auto& shown = vt.at(r, c);
+            // What the terminal cannot show comes out as '?'; a blank shows
+            // only its background.
+            const bool showable = (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == tarbik::kHorizontalLine;
+            const std::uint8_t ch = showable ? cell.ch : static_cast<std::uint8_t>('?');
+            const bool same = ch == shown.ch && cell.bg == shown.bg && (ch == ' ' || cell.fg == shown.fg);
+            FUZZ_REQUIRE(same, "terminal %d,%d shows '%c' %d/%d, model '%c' %d/%d (view %d+%d, %d+%d)", r, c,
+                         shown.ch, shown.fg, shown.bg, cell.ch, cell.fg, cell.bg, view.top, view.rows, view.left,
+                         view.columns);
+        }
+    }
+    const int want_row = std::clamp(screen.cursor_row() - view.top, 0, view.rows - 1);
+    const int want_col = std::clamp(screen.cursor_column() - view.left, 0, view.columns - 1);
+    FUZZ_REQUIRE(vt.row() == want_row && vt.column() == want_col, "terminal cursor %d,%d, model %d,%d", vt.row(),
+                 vt.column(), want_row, want_col);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    Screen screen;
+    Reference ref;
+    tarbik::Renderer renderer;
+    renderer.set_traits({(data[0] & 1) != 0, (data[0] & 2) != 0});
+    tarbik::testing::VirtualTerminal vt;
+    tarbik::View view;
+    tarbik::FrameBuffer frame;
+    // The model is drawn only from its first clear on, as the console does.
+    screen.clear();
+    ref.clear();
+
+    for (std::size_t i = 1; i < size; ++i) {
+        const std::uint8_t op = data[i];
+        const std::uint8_t arg = i + 1 < size ? data[i + 1] : 0;
+        switch (op >> 4) {
+            case 0:  // a foreground, also out of range or the terminal's own
+                screen.set_foreground(arg);
+                ref.set_foreground(arg);
+                ++i;
+                break;
+            case 1:
+                screen.set_background(arg);
+                ref.set_background(arg);
+                ++i;
+                break;
+            case 2:
+                if ((op & 0x0F) == 0) {
+                    screen.clear();
+                    ref.clear();
+                } else {
+                    screen.set_foreground(op & 0x0F);
+                    ref.set_foreground(op & 0x0F);
+                }
+                break;
+            case 3:
+                screen.new_line();
+                ref.new_line();
+                break;
+            case 4:
+                for (int k = 0; k <= (op & 0x0F); ++k) {
+                    screen.erase_back();
+                    ref.erase_back();
+                }
+                break;
+            case 5: {
+                // A run of text: the next bytes, as many as the low bits say.
+                const std::size_t n = std::min<std::size_t>(op & 0x0F, size - i - 1);
+                std::string text(reinterpret_cast<const char*>(data + i + 1), n);
+                screen.write(text);
+                for (const char ch : text) ref.put(static_cast<std::uint8_t>(ch));
+                i += n;
+                break;
+            }
+            case 6: {
+                // A long run of one character, the separator among others.
+                const std::uint8_t ch = (op & 1) ? tarbik::kHorizontalLine : static_cast<std::uint8_t>('=');
+                for (int k = 0; k < 79; ++k) {
+                    screen.put(ch);
+                    ref.put(ch);
+                }
+                break;
+            }
+            case 7: {
+                // A new view: the terminal shows part of the model, from then on.
+                const int rows = 1 + arg % kRows;
+                const int columns = 1 + (op & 0x0F) * 5 + arg % 5;
+                view.rows = rows;
+                view.columns = std::min(columns, kColumns);
+                view.top = (arg / kRows) % (kRows - view.rows + 1);
+                view.left = (arg >> 3) % (kColumns - view.columns + 1);
+                renderer.invalidate();
+                ++i;
+                [[fallthrough]];
+            }
+            case 8: {
+                frame.clear();
+                renderer.render(screen, view, frame);
+                const std::string bytes(frame.view());
+                vt.feed(bytes);
+                check_terminal(vt, screen, view, bytes);
+                break;
+            }
+            default:
+                screen.put(op);
+                ref.put(op);
+        }
+        // The cells are compared now and then and at every frame; the cursor
+        // and the colours after every operation.
+        check_model(screen, ref, i, ((op >> 4) >= 7 && (op >> 4) <= 8) || i % 32 == 0);
+    }
+    check_model(screen, ref, size, true);
+    frame.clear();
+    renderer.render(screen, view, frame);
+    const std::string bytes(frame.view());
+    vt.feed(bytes);
+    check_terminal(vt, screen, view, bytes);
+    return 0;
+}

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Soak test: the real program re-rolls one character many times.
+
+Standard input is a pipe of scripted keys: Enter at the main menu, race 1,
+profession 1, then N as many times as asked, then K. The output (the
+control sequences the program writes) goes through a terminal emulator;
+every time a sheet has been drawn whole, the terminal must show a valid
+sheet whose numbers the rules allow. The program must end through the
+farewell with status 0, and its peak memory must not grow with the number
+of re-rolls: a run of 10 and a run of many re-rolls differ by at most a
+small margin.
+
+usage: soak_rerolls.py TARBIK [--rerolls N] [--margin-kib K]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sheet_rules import check_sheet  # noqa: E402
+from terminal import Terminal  # noqa: E402
+
+
+def peak_rss_kib(pid):
+    """The high-water mark of the process's resident memory since it started
+    the program, or None when it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def run(binary, keys, workdir):
+    """Runs the program with `keys` on standard input; gives the exit
+    status, the output and the peak resident size in KiB of the program.
+
+    The peak is read from /proc as the output comes, the last time
+    (unless this reader falls half a second behind) while the program
+    pauses on its farewell screen, after everything else it does. (The rusage of a child that Python starts also counts the memory
+    Python had before the program was loaded, which hides the program's
+    own.) The mark only grows, so the last reading is the peak so far."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm", "LC_ALL": "C.UTF-8"}
+    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, cwd=workdir, env=env)
+
+    def feed():
+        try:
+            proc.stdin.write(keys)
+            proc.stdin.close()
+        except BrokenPipeError:
+            pass
+
+    writer = threading.Thread(target=feed)
+    writer.start()
+    chunks = []
+    peak = None
+    while True:
+        chunk = os.read(proc.stdout.fileno(), 1 << 16)
+        if not chunk:
+            break
+        chunks.append(chunk)
+        reading = peak_rss_kib(proc.pid)
+        if reading is not None:
+            peak = reading
+    writer.join()
+    proc.stdout.close()
+    proc.wait()
+    return proc.returncode, b"".join(chunks), peak
+
+
+def check_run(binary, rerolls, workdir):
+    keys = b"\r1\r1\r" + b"n" * rerolls + b"k"
+    # On a busy machine this reader may fall so far behind that the program
+    # has ended before its memory could be read even once: run it again.
+    for _ in range(3):
+        status, output, peak = run(binary, keys, workdir)
+        if peak is not None:
+            break
+    problems = []
+    sheets = []
+
+    def on_sheet_drawn(term):
+        if not term.text(0).startswith("Rasa a povolani: "):
+            return
+        rows = [term.text(r) for r in range(term.rows)]
+        # A blank shows no foreground: the colour of a row is its first character's.
+        colours = {r: term.fg_at(r, len(rows[r]) - len(rows[r].lstrip(" "))) for r in range(term.rows) if rows[r]}
+        sheet, found = check_sheet(rows, colours)
+        if found:
+            problems.append("sheet %d: %s" % (len(sheets) + 1, "; ".join(found)))
+        sheets.append(sheet)
+
+    term = Terminal()
+    # After a whole sheet the program waits for the key on row 25, column 1.
+    term.watch = (24, 0, on_sheet_drawn)
+    term.feed(output)
+
+    if status != 0:
+        problems.append("exit status %d" % status)
+    if term.unknown:
+        problems.append("sequences the terminal does not know: %s" % sorted(set(term.unknown))[:10])
+    if len(sheets) != rerolls + 1:
+        problems.append("%d sheets drawn for %d re-rolls" % (len(sheets), rerolls))
+    if any(s is not None and s[:2] != (0, 0) for s in sheets):
+        problems.append("a sheet of another race or profession than HOBIT VALECNIK")
+    farewell = [term.text(r) for r in range(3)]
+    if not (farewell[0].startswith("Tarbik") and farewell[1].startswith("URL: ")
+            and farewell[2].startswith("E-mail: ")) or (term.row, term.col) != (3, 0):
+        problems.append("the last screen is not the farewell: %r" % farewell)
+    if os.listdir(workdir):
+        problems.append("files written: %s" % os.listdir(workdir))
+    distinct = len({s for s in sheets if s is not None})
+    print("%d re-rolls: %d sheets checked (%d distinct), %d bytes of output, peak RSS %s KiB, status %d"
+          % (rerolls, len(sheets), distinct, len(output), peak, status))
+    return problems, peak
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("--rerolls", type=int, default=10000)
+    parser.add_argument("--margin-kib", type=int, default=64)
+    args = parser.parse_args()
+
+    problems = []
+    with tempfile.TemporaryDirectory() as workdir:
+        few, few_peak = check_run(args.binary, 10, workdir)
+        many, many_peak = check_run(args.binary, args.rerolls, workdir)
+    problems += ["10 re-rolls: " + p for p in few]
+    problems += ["%d re-rolls: %s" % (args.rerolls, p) for p in many]
+    if few_peak is None or many_peak is None:
+        problems.append("the peak memory could not be read from /proc while the program ran")
+        few_peak = many_peak = 0
+    growth = many_peak - few_peak
+    print("peak RSS grew by %d KiB from 10 to %d re-rolls (margin %d KiB)" % (growth, args.rerolls, args.margin_kib))
+    if growth > args.margin_kib:
+        problems.append("peak memory grew by %d KiB with the re-rolls" % growth)
+    for p in problems[:40]:
+        print("FAIL:", p)
+    if len(problems) > 40:
+        print("... and %d more" % (len(problems) - 40))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
