@@ -2,6 +2,7 @@
 // and a file system that fails on request.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <deque>
