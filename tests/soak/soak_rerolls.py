@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sheet_rules import check_sheet  # noqa: E402
 from terminal import Terminal  # noqa: E402
