@@ -31,7 +31,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,54 +45,12 @@
 
 namespace {
 
-using tarbik::InputResult;
 using tarbik::InputStatus;
 using tarbik::TerminalSize;
 using tarbik::testing::FakeClock;
+using tarbik::testing::FakeTerminal;
 using tarbik::testing::FaultyFileSystem;
 using tarbik::testing::ProgramEnded;
-
-// A scripted terminal whose size can change with a step.
-class FlowTerminal final : public tarbik::Terminal {
-public:
-    struct Step {
-        InputStatus status = InputStatus::Data;
-        std::string bytes;
-        TerminalSize size{};
-    };
-    std::deque<Step> script;
-    tarbik::TerminalTraits traits_value{};
-    TerminalSize size_value{};
-    bool break_flag = false;
-    std::size_t sent = 0;
-
-    tarbik::TerminalTraits traits() const override { return traits_value; }
-    TerminalSize size() const override { return size_value; }
-    InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override {
-        if (script.empty()) return {timeout_ms >= 0 ? InputStatus::Timeout : InputStatus::EndOfInput, 0};
-        Step& step = script.front();
-        if (step.status != InputStatus::Data) {
-            const InputStatus status = step.status;
-            if (status == InputStatus::Break) break_flag = true;
-            if (status == InputStatus::Resized) size_value = step.size;
-            script.pop_front();
-            return {status, 0};
-        }
-        const std::size_t n = std::min(buffer.size(), step.bytes.size());
-        std::copy_n(step.bytes.begin(), n, buffer.begin());
-        step.bytes.erase(0, n);
-        if (step.bytes.empty()) script.pop_front();
-        return {InputStatus::Data, n};
-    }
-    bool break_pending() const override { return break_flag; }
-    void discard_input() override { break_flag = false; }
-    void write_frame(std::string_view bytes) override {
-        FUZZ_REQUIRE(bytes.size() < tarbik::FrameBuffer::kCapacity, "a frame of %zu bytes fills the buffer",
-                     bytes.size());
-        sent += bytes.size();
-    }
-    [[noreturn]] void end_program(int status) override { throw ProgramEnded{status}; }
-};
 
 // The program's file names are relative to the working directory; here they
 // are taken relative to the directory of this process instead, and a name
@@ -315,29 +272,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t kHeader = 3;
     if (size < kHeader) return 0;
 
-    FlowTerminal terminal;
+    FakeTerminal terminal;
+    terminal.keep_frames = false;
     terminal.traits_value = {(data[0] & 0x20) != 0, (data[0] & 0x40) != 0};
     constexpr TerminalSize kSizes[] = {{80, 25}, {80, 24}, {40, 12}, {132, 50}, {1, 1}, {79, 25}, {20, 5}, {80, 1}};
     bool may_break = false;
     std::string pending;
     auto cut = [&] {
-        if (!pending.empty()) terminal.script.push_back({InputStatus::Data, pending, {}});
+        if (!pending.empty()) terminal.type(pending);
         pending.clear();
     };
     for (std::size_t i = kHeader; i < size; ++i) {
         switch (data[i]) {
             case 0xF0: cut(); break;
-            case 0xF1: cut(); terminal.script.push_back({InputStatus::Timeout, {}, {}}); break;
+            case 0xF1: cut(); terminal.event(InputStatus::Timeout); break;
             case 0xF2: {
                 cut();
                 const std::uint8_t pick = i + 1 < size ? data[++i] : 0;
-                terminal.script.push_back({InputStatus::Resized, {}, kSizes[pick % 8]});
+                terminal.resize(kSizes[pick % 8]);
                 break;
             }
-            case 0xF3: cut(); terminal.script.push_back({InputStatus::Resumed, {}, {}}); break;
+            case 0xF3: cut(); terminal.event(InputStatus::Resumed); break;
             case 0xF4:
                 cut();
-                terminal.script.push_back({InputStatus::Break, {}, {}});
+                terminal.event(InputStatus::Break);
                 may_break = true;
                 break;
             default:
@@ -381,6 +339,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          screen.cursor_column() >= 0 && screen.cursor_column() < tarbik::Screen::kColumns,
                      "cursor at %d,%d", screen.cursor_row(), screen.cursor_column());
     }
+    FUZZ_REQUIRE(terminal.largest_frame < tarbik::FrameBuffer::kCapacity, "a frame of %zu bytes fills the buffer",
+                 terminal.largest_frame);
     FUZZ_REQUIRE(status == 0 || status == 1 || (status == 255 && may_break), "the run ended with status %d",
                  status);
     if (status == 0) {

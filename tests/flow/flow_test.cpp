@@ -337,7 +337,7 @@ SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::Input
     return result;
 }
 
-testing::InputStep keys(std::string bytes) { return {InputStatus::Data, std::move(bytes)}; }
+testing::InputStep keys(std::string bytes) { return {InputStatus::Data, std::move(bytes), {}}; }
 
 TEST(FlowInSmallWindows, At80By24TheWholeSheetIsInSightAndNoNotice) {
     const SizedRun run = run_in_terminal(80, 24, {keys("\r3\r1\r")});

@@ -24,6 +24,7 @@ struct ProgramEnded {
 struct InputStep {
     InputStatus status = InputStatus::Data;
     std::string bytes;
+    TerminalSize size{};  // for Resized: the new size (none given: unchanged)
 };
 
 class FakeTerminal final : public Terminal {
@@ -32,16 +33,19 @@ public:
     TerminalSize size_value{};
     std::deque<InputStep> script;
     std::vector<std::string> frames;
+    bool keep_frames = true;  // off: only the sizes below are kept (long fuzz runs)
+    std::size_t largest_frame = 0;
     bool break_flag = false;
     int discards = 0;
 
     // Keys that arrive together in one read.
-    void type(std::string_view bytes) { script.push_back({InputStatus::Data, std::string(bytes)}); }
+    void type(std::string_view bytes) { script.push_back({InputStatus::Data, std::string(bytes), {}}); }
     // Each byte in a read of its own.
     void type_slowly(std::string_view bytes) {
         for (const char ch : bytes) type(std::string_view(&ch, 1));
     }
-    void event(InputStatus status) { script.push_back({status, {}}); }
+    void event(InputStatus status) { script.push_back({status, {}, {}}); }
+    void resize(TerminalSize size) { script.push_back({InputStatus::Resized, {}, size}); }
 
     std::string output() const {
         std::string all;
@@ -61,6 +65,7 @@ public:
         }
         InputStep& step = script.front();
         if (step.status == InputStatus::Break) break_flag = true;
+        if (step.status == InputStatus::Resized && step.size.columns > 0) size_value = step.size;
         if (step.status != InputStatus::Data) {
             const InputStatus status = step.status;
             script.pop_front();
@@ -77,7 +82,10 @@ public:
         break_flag = false;
         ++discards;
     }
-    void write_frame(std::string_view bytes) override { frames.emplace_back(bytes); }
+    void write_frame(std::string_view bytes) override {
+        largest_frame = std::max(largest_frame, bytes.size());
+        if (keep_frames) frames.emplace_back(bytes);
+    }
     [[noreturn]] void end_program(int status) override { throw ProgramEnded{status}; }
 };
 
