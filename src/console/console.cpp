@@ -80,9 +80,10 @@ void Console::write_line(std::string_view text) {
 
 View Console::current_view() const {
     // The last row that holds text, and the cursor's row while a line is
-    // typed there: both should be in sight.
+    // typed there: both should be in sight. A window of all 25 rows shows
+    // every row, so only a shorter one needs them looked for.
     int bottom = -1;
-    for (int r = Screen::kRows - 1; r >= 0 && bottom < 0; --r) {
+    for (int r = size_.rows < Screen::kRows ? Screen::kRows - 1 : -1; r >= 0 && bottom < 0; --r) {
         for (int c = 0; c < Screen::kColumns; ++c) {
             const Cell& cell = screen_.at(r, c);
             if (cell.ch != ' ' || cell.bg != screen_.clear_background()) {
