@@ -1,15 +1,13 @@
 // The whole program in-process, with the input bytes as the keyboard.
 //
-// Input: byte 0 chooses the terminal's traits and a file operation that
-// fails (none, create, write, sync, close, replace; at its 1st..4th call);
+// Input: byte 0 chooses the terminal's traits and a way for a save to fail
+// (none, or one of five reasons; at the 1st..4th save);
 // bytes 1 and 2 the time of day of the fixed clock. The rest is what the
 // terminal delivers, cut into reads at 0xF0; 0xF1 is a timeout, 0xF2 X a
 // change of the window to a size that X picks, 0xF3 a continue after a
 // stop, 0xF4 Ctrl-Break. Byte 3 is Ctrl-C, which stands for Ctrl-Break.
 //
-// The files go to a directory made for this process (in /dev/shm where it
-// can), emptied after every run. Names with a directory part are refused,
-// as a missing directory would, so that nothing is written outside it.
+// The files are kept in memory.
 //
 // Properties:
 //   - the run ends with status 0 (the farewell; the program returned 0 and
@@ -21,19 +19,12 @@
 //     CR LF lines of an export: the fixed texts, and numbers that the rules
 //     give for the race and profession named, for the draws that the fixed
 //     clock's seed gives.
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,39 +40,7 @@ using tarbik::InputStatus;
 using tarbik::TerminalSize;
 using tarbik::testing::FakeClock;
 using tarbik::testing::FakeTerminal;
-using tarbik::testing::FaultyFileSystem;
-using tarbik::testing::ProgramEnded;
-
-// The program's file names are relative to the working directory; here they
-// are taken relative to the directory of this process instead, and a name
-// with a directory part is refused as a missing directory would be. (The
-// process does not change its own working directory: libFuzzer writes the
-// corpus and any crashing input relative to it.)
-std::string g_directory;
-
-class SandboxFileSystem final : public tarbik::FileSystem {
-public:
-    explicit SandboxFileSystem(tarbik::FileSystem& real) : real_(real) {}
-    int create_new(const char* path) override { return inside(path) ? real_.create_new(at(path)) : -ENOENT; }
-    long write(int fd, const char* data, std::size_t size) override { return real_.write(fd, data, size); }
-    int sync(int fd) override { return real_.sync(fd); }
-    int close(int fd) override { return real_.close(fd); }
-    int replace(const char* from, const char* to) override {
-        if (!inside(from) || !inside(to)) return -ENOENT;
-        const std::string target = at(to);
-        return real_.replace(at(from), target.c_str());
-    }
-    int remove(const char* path) override { return inside(path) ? real_.remove(at(path)) : -ENOENT; }
-
-private:
-    static bool inside(const char* path) { return std::strchr(path, '/') == nullptr; }
-    const char* at(const char* path) {
-        path_ = g_directory + "/" + path;
-        return path_.c_str();
-    }
-    tarbik::FileSystem& real_;
-    std::string path_;
-};
+using tarbik::testing::MemoryFileSystem;
 
 // --- The rules, as tables, for checking an export ---------------------------
 
@@ -229,44 +188,7 @@ void check_export(const std::string& name, const std::string& bytes, std::uint32
     FUZZ_REQUIRE(movement == kMovementBase[race] + 2 * bonuses[0] + bonuses[1], "movement %d", movement);
 }
 
-// --- The directory ------------------------------------------------------------
-
-void remove_directory() {
-    if (g_directory.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(g_directory, ignored);
-}
-
-std::vector<std::string> listing() {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(g_directory.c_str());
-    FUZZ_REQUIRE(dir != nullptr, "the working directory is gone");
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-std::string read_all(const std::string& name) {
-    std::ifstream in(g_directory + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string base = "/dev/shm";
-    if (::access(base.c_str(), W_OK) != 0) base = std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/tarbik-fuzz-flow-XXXXXX";
-    FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr, "cannot make a directory in %s", base.c_str());
-    g_directory = pattern;
-    std::atexit(remove_directory);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kHeader = 3;
@@ -308,13 +230,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeClock clock;
     clock.now = {data[1] % 24, data[2] % 60, (data[1] / 24) % 60, data[2] % 100};
     const std::uint32_t seed = tarbik::seed_from_time(clock.now);
-    FaultyFileSystem faulty;
-    constexpr FaultyFileSystem::Op kOps[] = {FaultyFileSystem::Op::None,  FaultyFileSystem::Op::Create,
-                                             FaultyFileSystem::Op::Write, FaultyFileSystem::Op::Sync,
-                                             FaultyFileSystem::Op::Close, FaultyFileSystem::Op::Replace};
-    faulty.fail_op = kOps[(data[0] & 7) % 6];
-    faulty.fail_at = 1 + ((data[0] >> 3) & 3);
-    SandboxFileSystem files(faulty);
+    MemoryFileSystem files;
+    constexpr tarbik::SaveResult kFailures[] = {
+        {tarbik::SaveError::None},   {tarbik::SaveError::AccessDenied}, {tarbik::SaveError::NoSpace},
+        {tarbik::SaveError::IoError}, {tarbik::SaveError::NotFound},    {tarbik::SaveError::Other, 18}};
+    if (const tarbik::SaveResult failure = kFailures[(data[0] & 7) % 6]; !failure.ok()) {
+        files.outcomes.assign(static_cast<std::size_t>((data[0] >> 3) & 3), tarbik::SaveResult{});
+        files.outcomes.push_back(failure);
+    }
 
     int status = -1;
     bool farewell = false;
@@ -324,8 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int returned = tarbik::run_program(console);
             FUZZ_REQUIRE(returned == 0, "run_program returned %d", returned);
             console.exit_program(returned);
-        } catch (const ProgramEnded& ended) {
-            status = ended.status;
+        } catch (const tarbik::ProgramExit& end) {
+            status = end.status;
         }
         const tarbik::Screen& screen = console.screen();
         auto row = [&screen](int r) {
@@ -348,12 +271,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(clock.pauses == std::vector<int>{500}, "status 0 after %zu pauses", clock.pauses.size());
     }
 
-    const std::vector<std::string> names = listing();
-    FUZZ_REQUIRE(names.size() <= 1, "%zu files left, the first '%s'", names.size(), names[0].c_str());
-    for (const std::string& name : names) {
+    FUZZ_REQUIRE(files.files.size() <= 1, "%zu files left, the first '%s'", files.files.size(),
+                 files.files.begin()->first.c_str());
+    for (const auto& [name, bytes] : files.files) {
         FUZZ_REQUIRE(status == 0, "file '%s' left by a run that ended with %d", name.c_str(), status);
-        check_export(name, read_all(name), seed);
-        FUZZ_REQUIRE(::unlink((g_directory + "/" + name).c_str()) == 0, "cannot remove '%s'", name.c_str());
+        check_export(name, bytes, seed);
     }
     return 0;
 }

@@ -49,8 +49,7 @@ using tarbik::InputStatus;
 using tarbik::Screen;
 using tarbik::testing::FakeClock;
 using tarbik::testing::FakeTerminal;
-using tarbik::testing::FaultyFileSystem;
-using tarbik::testing::ProgramEnded;
+using tarbik::testing::MemoryFileSystem;
 using tarbik::testing::VirtualTerminal;
 
 constexpr std::size_t kHeader = 9;
@@ -226,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FakeClock clock;
-    FaultyFileSystem files;
+    MemoryFileSystem files;
     Console console(terminal, clock, files);
     VirtualTerminal vt;
     std::size_t fed = 0;
@@ -279,8 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             console.flush();
             check_terminal(vt, terminal, fed, screen);
         }
-    } catch (const ProgramEnded& ended) {
-        status = ended.status;
+    } catch (const tarbik::ProgramExit& end) {
+        status = end.status;
     }
     FUZZ_REQUIRE(status == 1 || (status == 255 && may_break), "the session ended with %d", status);
     if (keys_mode) {

@@ -2,19 +2,34 @@
 #include <cstdio>
 
 #include "app/program.h"
-#include "console/posix_clock.h"
-#include "console/posix_file_system.h"
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_terminal.h"
+
+namespace {
+
+// The platform's objects, chosen here and nowhere else.
+using NativeTerminal = tarbik::PosixTerminal;
+using NativeClock = tarbik::PosixClock;
+using NativeFileSystem = tarbik::PosixFileSystem;
+
+}  // namespace
 
 int main() {
-    if (tarbik::PosixTerminal::output_cannot_address_cursor()) {
+    if (NativeTerminal::output_cannot_address_cursor()) {
         std::fputs("Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n", stderr);
         return 1;
     }
-    static tarbik::PosixTerminal terminal;
-    static tarbik::PosixClock clock;
-    static tarbik::PosixFileSystem files;
+    static NativeTerminal terminal;
+    static NativeClock clock;
+    static NativeFileSystem files;
     static tarbik::Console console(terminal, clock, files);
-    const int status = tarbik::run_program(console);
-    console.exit_program(status);
+    int status = 0;
+    try {
+        status = tarbik::run_program(console);
+    } catch (const tarbik::ProgramExit& end) {
+        status = end.status;
+    }
+    console.finish();
+    return status;
 }

@@ -16,7 +16,7 @@ inline constexpr std::string_view kFarewellUrl = "URL: https://example.org/tarbi
 inline constexpr std::string_view kFarewellEmail = "E-mail: tarbik@example.org";
 
 // The whole run; returns the exit status, 0. Ctrl-Break and the end of
-// input end the program from inside the console instead.
+// input end it early by the console's ProgramExit instead.
 int run_program(Console& console);
 
 // True for Enter (generate), false for Escape (end).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 #include "console/number.h"
 
@@ -251,20 +250,22 @@ void Console::delay_ms(int milliseconds) {
 
 void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())); }
 
-int Console::create_text_file(TextFile& file, std::string_view name) {
-    flush();
-    return tarbik::create_text_file(file, files_, name);
-}
+void Console::create_text_file(TextFile& file, std::string_view name) { file.open(name); }
 
-int Console::close_text_file(TextFile& file) {
+SaveResult Console::close_text_file(TextFile& file) {
     flush();
-    return tarbik::close_text_file(file);
+    if (file.overflowed()) return {SaveError::TooLarge};
+    return files_.save_file(file.name(), file.bytes());
 }
 
 void Console::exit_program(int status) {
     flush();
-    terminal_.end_program(status);
-    std::abort();  // a terminal that failed to end the program
+    throw ProgramExit{status};
+}
+
+void Console::finish() {
+    flush();
+    terminal_.restore();
 }
 
 }  // namespace tarbik

@@ -18,6 +18,13 @@
 
 namespace tarbik {
 
+// Thrown by the console when the program must end at once: after Ctrl-Break
+// (status 255) or when the keyboard is gone (status 1). It unwinds to main,
+// which gives the terminal back and returns the status.
+struct ProgramExit {
+    int status;
+};
+
 class Console {
 public:
     // The longest line that line input takes.
@@ -57,14 +64,19 @@ public:
     Generator& generator() { return generator_; }
 
     // --- Output file ------------------------------------------------------
-    // Both show what is written so far before they touch the file.
-    int create_text_file(TextFile& file, std::string_view name);
-    int close_text_file(TextFile& file);
+    // A new, empty text for the file `name`.
+    void create_text_file(TextFile& file, std::string_view name);
+    // Saves the text under its name, after what is written on the screen so
+    // far has been shown.
+    SaveResult close_text_file(TextFile& file);
 
     // --- End ----------------------------------------------------------------
-    // Sends what is not yet shown, restores the terminal and ends the program
-    // with the status; the screen stays as it is.
+    // Sends what is not yet shown and ends the program with the status by
+    // throwing ProgramExit; the screen stays as it is.
     [[noreturn]] void exit_program(int status);
+    // Sends what is not yet shown and gives the terminal back; main calls it
+    // on every way out.
+    void finish();
 
     // Sends every change not yet shown, in one write.
     void flush();

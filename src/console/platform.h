@@ -1,6 +1,6 @@
 // The console's seams to the platform: keys in, frames out, the clock and
-// the file system. The POSIX implementations sit beside this header; tests
-// drive the console through their own.
+// the file system. Each platform implements them in src/platform/<name>/;
+// tests drive the console through their own.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +55,9 @@ public:
     // Sends one frame in one piece.
     virtual void write_frame(std::string_view bytes) = 0;
 
-    // Restores the terminal and ends the program with the status.
-    [[noreturn]] virtual void end_program(int status) = 0;
+    // Gives the terminal back as it was at start (modes, cursor, colours);
+    // the screen stays as it is. Safe to call more than once.
+    virtual void restore() = 0;
 };
 
 class Clock {
@@ -66,19 +67,34 @@ public:
     virtual void pause_ms(int milliseconds) = 0;
 };
 
-// The few file operations of the export. Each returns a negative errno value
-// on failure; otherwise 0, a descriptor or a byte count.
+// Why a file could not be saved, in terms every platform can give.
+enum class SaveError : std::uint8_t {
+    None,
+    NotFound,       // a folder of the path does not exist
+    NotADirectory,  // a part of the path is not a folder
+    AccessDenied,
+    ReadOnly,       // the disk or file system is read-only
+    NoSpace,        // the disk or the user's quota is full
+    TooLarge,       // the file would exceed a size limit
+    IsADirectory,   // a folder stands under the name
+    BadName,        // the file system does not take such a name
+    IoError,
+    Other,          // see SaveResult::system_code
+};
+
+struct SaveResult {
+    SaveError error = SaveError::None;
+    int system_code = 0;         // the system's own error number, for Other
+    bool old_text_lost = false;  // an existing file was emptied and could not be rewritten
+    bool ok() const { return error == SaveError::None; }
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // Creates a new file; fails with EEXIST when the name is taken.
-    virtual int create_new(const char* path) = 0;
-    virtual long write(int fd, const char* data, std::size_t size) = 0;
-    virtual int sync(int fd) = 0;
-    virtual int close(int fd) = 0;
-    // Puts `from` in place of `to`, replacing an existing `to`.
-    virtual int replace(const char* from, const char* to) = 0;
-    virtual int remove(const char* path) = 0;
+    // Saves `bytes` as the whole text of the file `name` (relative to the
+    // current directory), creating it or replacing an existing file's text.
+    virtual SaveResult save_file(std::string_view name, std::span<const char> bytes) = 0;
 };
 
 }  // namespace tarbik

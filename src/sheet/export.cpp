@@ -1,7 +1,5 @@
 #include "sheet/export.h"
 
-#include <cerrno>
-
 #include "sheet/sheet_lines.h"
 
 namespace tarbik {
@@ -52,24 +50,21 @@ void write_export(TextFile& file, const CharacterSheet& sheet) {
     file.write_line("Uroven   : 1");
 }
 
-std::string_view file_error_text(int error) {
+std::string_view file_error_text(SaveError error) {
     switch (error) {
-        case ENOENT: return "adresar neexistuje";
-        case ENOTDIR: return "cast cesty neni adresar";
-        case EACCES:
-        case EPERM: return "pristup odepren";
-        case EROFS: return "disk je jen pro cteni";
-        case ENOSPC:
-        case EDQUOT: return "disk je plny";
-        case EFBIG: return "soubor by byl prilis velky";
-        case EISDIR: return "pod timto nazvem je adresar";
-        case ENAMETOOLONG: return "nazev je prilis dlouhy";
-        case EINVAL:
-        case EILSEQ: return "system souboru takovy nazev neprijme";
-        case EIO: return "chyba zapisu na disk";
-        case EEXIST: return "nelze vytvorit pomocny soubor";
-        default: return {};
+        case SaveError::None: return {};
+        case SaveError::NotFound: return "adresar neexistuje";
+        case SaveError::NotADirectory: return "cast cesty neni adresar";
+        case SaveError::AccessDenied: return "pristup odepren";
+        case SaveError::ReadOnly: return "disk je jen pro cteni";
+        case SaveError::NoSpace: return "disk je plny";
+        case SaveError::TooLarge: return "soubor by byl prilis velky";
+        case SaveError::IsADirectory: return "pod timto nazvem je adresar";
+        case SaveError::BadName: return "system souboru takovy nazev neprijme";
+        case SaveError::IoError: return "chyba zapisu na disk";
+        case SaveError::Other: return {};
     }
+    return {};
 }
 
 void export_sheet(Console& console, const CharacterSheet& sheet) {
@@ -84,12 +79,10 @@ void export_sheet(Console& console, const CharacterSheet& sheet) {
         console.write_line("Ukladam...");
 
         TextFile file;
-        int error = console.create_text_file(file, name.view());
-        if (error == 0) {
-            write_export(file, sheet);
-            error = console.close_text_file(file);
-        }
-        if (error == 0) {
+        console.create_text_file(file, name.view());
+        write_export(file, sheet);
+        const SaveResult saved = console.close_text_file(file);
+        if (saved.ok()) {
             console.write_line("Ulozeno.");
             return;
         }
@@ -100,10 +93,10 @@ void export_sheet(Console& console, const CharacterSheet& sheet) {
         console.write_text("Soubor ");
         console.write_text(name.view());
         console.write_text(" nelze ulozit: ");
-        const std::string_view reason = file_error_text(error);
+        const std::string_view reason = file_error_text(saved.error);
         if (reason.empty()) {
             console.write_text("chyba cislo ");
-            console.write_number(error);
+            console.write_number(saved.system_code);
         } else {
             console.write_text(reason);
         }

@@ -27,8 +27,9 @@ private:
 // The 27 lines of the export file.
 void write_export(TextFile& file, const CharacterSheet& sheet);
 
-// Why a file could not be written, in words for the user.
-std::string_view file_error_text(int error);
+// Why a file could not be saved, in words for the user; empty for Other,
+// which is shown by the system's error number.
+std::string_view file_error_text(SaveError error);
 
 // The export screen: asks for a name and writes the file; a name under which
 // the file cannot be written is reported and another one asked for.

@@ -247,7 +247,6 @@ TEST(Flow, ActionKeysAfterTheSheet) {
     for (const Case& c : {Case{"k", 1, false}, Case{"K", 1, false}, Case{"\x1b", 1, false}, Case{"\r", 1, false},
                           Case{" ", 1, false}, Case{"\x1b[B", 1, false}, Case{"nk", 2, false}, Case{"Nnq", 3, false},
                           Case{"e", 1, true}, Case{"E", 1, true}, Case{"ne", 2, true}}) {
-        testing::TempDirectory dir;
         Session s;
         s.terminal.type("\r1\r1\r");
         s.terminal.type_slowly(c.key);
@@ -255,7 +254,7 @@ TEST(Flow, ActionKeysAfterTheSheet) {
         s.terminal.type("name\r");
         EXPECT_EQ(s.run(run_whole_program), 0) << c.key;
         EXPECT_EQ(s.clock.reads, c.passes) << c.key;
-        EXPECT_EQ(std::filesystem::exists("name.txt"), c.exported) << c.key;
+        EXPECT_EQ(s.files.files.contains("name.txt"), c.exported) << c.key;
         EXPECT_EQ(screen_text(s.console.screen()), kFarewell) << c.key;
     }
 }
@@ -300,7 +299,6 @@ TEST(Flow, TheTerminalShowsEachScreenAsTheModelHoldsIt) {
     s.terminal.type("n");
     s.terminal.type("e");
     s.terminal.type("abc\r");
-    testing::TempDirectory dir;
     EXPECT_EQ(s.run(run_whole_program), 0);
     testing::VirtualTerminal vt;
     const std::string all = s.terminal.output();

@@ -1,24 +1,20 @@
 // Test doubles for the console's seams: a scripted terminal, a fixed clock,
-// and a file system that fails on request.
+// and a file system in memory that fails on request.
 #pragma once
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/platform.h"
-#include "console/posix_file_system.h"
 
 namespace tarbik::testing {
-
-// Thrown by FakeTerminal::end_program, so that a test sees the exit status.
-struct ProgramEnded {
-    int status;
-};
 
 // One step of a script: bytes that arrive together, or an event.
 struct InputStep {
@@ -37,6 +33,7 @@ public:
     std::size_t largest_frame = 0;
     bool break_flag = false;
     int discards = 0;
+    int restores = 0;
 
     // Keys that arrive together in one read.
     void type(std::string_view bytes) { script.push_back({InputStatus::Data, std::string(bytes), {}}); }
@@ -86,7 +83,7 @@ public:
         largest_frame = std::max(largest_frame, bytes.size());
         if (keep_frames) frames.emplace_back(bytes);
     }
-    [[noreturn]] void end_program(int status) override { throw ProgramEnded{status}; }
+    void restore() override { ++restores; }
 };
 
 class FakeClock final : public Clock {
@@ -102,42 +99,30 @@ public:
     void pause_ms(int milliseconds) override { pauses.push_back(milliseconds); }
 };
 
-// The real file system, with one chosen call made to fail.
-class FaultyFileSystem final : public FileSystem {
+// Files kept in memory, by name, in one folder: a name with a folder part is
+// not found. The next saves end as `outcomes` say, in turn (None: saved); a
+// failure that lost the old text leaves an existing file empty.
+class MemoryFileSystem final : public FileSystem {
 public:
-    enum class Op { None, Create, Write, Sync, Close, Replace };
-    Op fail_op = Op::None;
-    int fail_at = 1;  // the n-th call of that operation fails
-    int fail_errno = EIO;
-    std::vector<std::string> created;
+    std::map<std::string, std::string, std::less<>> files;
+    std::deque<SaveResult> outcomes;
+    std::function<void(std::string_view name)> before_save;  // called as each save begins
+    int saves = 0;
 
-    int create_new(const char* path) override {
-        if (fails(Op::Create)) return -fail_errno;
-        const int fd = real_.create_new(path);
-        if (fd >= 0) created.emplace_back(path);
-        return fd;
+    SaveResult save_file(std::string_view name, std::span<const char> bytes) override {
+        ++saves;
+        if (before_save) before_save(name);
+        SaveResult outcome = outcomes.empty() ? SaveResult{} : outcomes.front();
+        if (!outcomes.empty()) outcomes.pop_front();
+        if (outcome.ok() && name.find('/') != std::string_view::npos) outcome = {SaveError::NotFound};
+        if (!outcome.ok()) {
+            const auto existing = files.find(name);
+            if (outcome.old_text_lost && existing != files.end()) existing->second.clear();
+            return outcome;
+        }
+        files[std::string(name)] = std::string(bytes.data(), bytes.size());
+        return {};
     }
-    long write(int fd, const char* data, std::size_t size) override {
-        if (fails(Op::Write)) return -fail_errno;
-        return real_.write(fd, data, size);
-    }
-    int sync(int fd) override { return fails(Op::Sync) ? -fail_errno : real_.sync(fd); }
-    int close(int fd) override {
-        const int result = real_.close(fd);
-        return fails(Op::Close) ? -fail_errno : result;
-    }
-    int replace(const char* from, const char* to) override {
-        return fails(Op::Replace) ? -fail_errno : real_.replace(from, to);
-    }
-    int remove(const char* path) override { return real_.remove(path); }
-
-private:
-    bool fails(Op op) {
-        if (op != fail_op) return false;
-        return ++calls_ == fail_at;
-    }
-    int calls_ = 0;
-    PosixFileSystem real_;
 };
 
 }  // namespace tarbik::testing

@@ -63,8 +63,12 @@ inline std::string read_file(const std::filesystem::path& path) {
 struct Session {
     FakeTerminal terminal;
     FakeClock clock;
-    FaultyFileSystem files;
-    Console console{terminal, clock, files};
+    MemoryFileSystem files;
+    Console console;
+
+    // Files in memory, or the given file system.
+    explicit Session(FileSystem* file_system = nullptr)
+        : console(terminal, clock, file_system != nullptr ? *file_system : files) {}
 
     // Runs `body` until the program ends; gives the exit status, or -1 when
     // the body returned without ending the program.
@@ -72,8 +76,8 @@ struct Session {
     int run(Body body) {
         try {
             body(console);
-        } catch (const ProgramEnded& ended) {
-            return ended.status;
+        } catch (const ProgramExit& end) {
+            return end.status;
         }
         return -1;
     }

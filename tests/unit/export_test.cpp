@@ -1,6 +1,8 @@
 // The export file and the export screen, with real and injected file failures.
 #include "sheet/export.h"
 
+#include "platform/posix/posix_file_system.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,7 +21,7 @@
 namespace tarbik {
 namespace {
 
-using testing::FaultyFileSystem;
+using testing::MemoryFileSystem;
 using testing::read_file;
 using testing::character;
 using testing::row_text;
@@ -102,14 +104,11 @@ TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
     };
     const CharacterSheet elf = character(Race::Elf, Profession::Kouzelnik, {6, 15, 6, 21, 20});
     for (const Case& c : {Case{kDwarfWarrior, kDwarfWarriorFile}, Case{elf, kElfWizardFile}}) {
-        TempDirectory dir;
-        PosixFileSystem fs;
         TextFile file;
-        ASSERT_EQ(create_text_file(file, fs, "out.txt"), 0);
+        file.open("out.txt");
         write_export(file, c.sheet);
-        ASSERT_EQ(close_text_file(file), 0);
-        EXPECT_EQ(read_file("out.txt"), c.bytes);
-        EXPECT_EQ(dir.listing(), "out.txt\n");
+        EXPECT_FALSE(file.overflowed());
+        EXPECT_EQ(std::string(file.bytes().data(), file.bytes().size()), c.bytes);
     }
     EXPECT_EQ(kDwarfWarriorFile.size(), 376u);
 }
@@ -129,9 +128,17 @@ std::string run_export(Session& s, std::string_view typed, const CharacterSheet&
     return testing::screen_text(s.console.screen());
 }
 
+// The names of the files saved, one per line.
+std::string listing(const MemoryFileSystem& files) {
+    std::string all;
+    for (const auto& [name, bytes] : files.files) all += name + "\n";
+    return all;
+}
+
 TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
-    TempDirectory dir;
     Session s;
+    std::string shown_at_save;
+    s.files.before_save = [&](std::string_view) { shown_at_save = s.terminal.output(); };
     const std::string screen = run_export(s, "postava\r");
     EXPECT_EQ(screen,
               " Export tarbiku do textoveho souboru\n"
@@ -145,12 +152,13 @@ TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
     EXPECT_EQ(model.at(2, 70), (Cell{'p', color::kYellow, color::kBlack}));
     EXPECT_EQ(model.at(4, 0), (Cell{'U', color::kYellow, color::kBlack}));
     EXPECT_EQ(model.cursor_row(), 5);
-    EXPECT_EQ(read_file("postava.txt"), kDwarfWarriorFile);
-    // "Ukladam..." reached the terminal before the file was made; "Ulozeno."
-    // goes with the next frame.
+    EXPECT_EQ(listing(s.files), "postava.txt\n");
+    EXPECT_EQ(s.files.files["postava.txt"], kDwarfWarriorFile);
+    // "Ukladam..." reached the terminal before the file was touched; "Ulozeno."
+    // only after.
+    EXPECT_NE(shown_at_save.find("Ukladam..."), std::string::npos);
+    EXPECT_EQ(shown_at_save.find("Ulozeno."), std::string::npos);
     s.console.flush();
-    ASSERT_GE(s.terminal.frames.size(), 2u);
-    EXPECT_NE(s.terminal.frames[s.terminal.frames.size() - 2].find("Ukladam..."), std::string::npos);
     EXPECT_NE(s.terminal.frames.back().find("Ulozeno."), std::string::npos);
 }
 
@@ -162,11 +170,10 @@ TEST(ExportScreen, NameRules) {
     for (const Case& c : {Case{"abcdefghij\r", "abcdefgh.txt"}, Case{"\r", ".txt"}, Case{"NAME.TXT\r", "NAME.TXT.txt"},
                           Case{"MiXeD\r", "MiXeD.txt"}, Case{" a b\r", " a b.txt"}, Case{"abc\x7f\x7fx\r", "ax.txt"},
                           Case{"junk\x1bok\r", "ok.txt"}}) {
-        TempDirectory dir;
         Session s;
         run_export(s, c.typed);
-        EXPECT_EQ(dir.listing(), c.file + "\n") << c.typed;
-        EXPECT_EQ(read_file(c.file), kDwarfWarriorFile) << c.typed;
+        EXPECT_EQ(listing(s.files), c.file + "\n") << c.typed;
+        EXPECT_EQ(s.files.files[c.file], kDwarfWarriorFile) << c.typed;
     }
 }
 
@@ -176,7 +183,8 @@ TEST(ExportScreen, AnExistingFileIsReplacedWithoutAQuestion) {
         std::ofstream old("hrdina.txt");
         old << std::string(5000, 'x');
     }
-    Session s;
+    PosixFileSystem disk;
+    Session s(&disk);
     run_export(s, "hrdina\r");
     EXPECT_EQ(read_file("hrdina.txt"), kDwarfWarriorFile);
     EXPECT_EQ(dir.listing(), "hrdina.txt\n");
@@ -186,7 +194,8 @@ TEST(ExportScreen, AnExistingFileIsReplacedWithoutAQuestion) {
 // same character is then saved under the next name.
 TEST(ExportScreen, AMissingDirectoryIsReportedAndAnotherNameAsked) {
     TempDirectory dir;
-    Session s;
+    PosixFileSystem disk;
+    Session s(&disk);
     const std::string screen = run_export(s, "nic/a\rdobre\r");
     EXPECT_EQ(screen,
               " Export tarbiku do textoveho souboru\n"
@@ -206,7 +215,8 @@ TEST(ExportScreen, AMissingDirectoryIsReportedAndAnotherNameAsked) {
 TEST(ExportScreen, ANameThatIsADirectoryIsReported) {
     TempDirectory dir;
     std::filesystem::create_directory("slozka.txt");
-    Session s;
+    PosixFileSystem disk;
+    Session s(&disk);
     const std::string screen = run_export(s, "slozka\rjinak\r");
     EXPECT_NE(screen.find("Soubor slozka.txt nelze ulozit: pod timto nazvem je adresar."), std::string::npos)
         << screen;
@@ -236,7 +246,8 @@ TEST(ExportScreen, AReadOnlyDirectoryIsReportedAndAnotherNameSaves) {
     ::chmod("ro", 0555);
     ::chmod("rw", 0777);
     const int status = in_child_without_privileges([] {
-        Session s;
+        PosixFileSystem disk;
+        Session s(&disk);
         const std::string screen = run_export(s, "ro/x\rrw/x\r");
         if (screen.find("Soubor ro/x.txt nelze ulozit: pristup odepren.\n") == std::string::npos) return 1;
         if (screen.find("Ulozeno.") != screen.rfind("Ulozeno.")) return 2;
@@ -254,7 +265,8 @@ TEST(ExportScreen, AFileSizeLimitIsReportedAndLeavesNoFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};  // less than the 376 bytes of a sheet
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        Session s;
+        PosixFileSystem disk;
+        Session s(&disk);
         s.terminal.type("velky\r");
         s.console.set_text_color(color::kWhite);
         const int ended = s.run([](Console& c) { export_sheet(c, kDwarfWarrior); });
@@ -268,20 +280,102 @@ TEST(ExportScreen, AFileSizeLimitIsReportedAndLeavesNoFile) {
     EXPECT_EQ(dir.listing(), "");
 }
 
-TEST(ExportScreen, EveryInjectedFileFailureLeavesNoFileAndTheNextNameSaves) {
-    using Op = FaultyFileSystem::Op;
+// Every reason a save can fail has its words; a reason of the system's own
+// is shown by its number. The sheet is kept and saved under the next name.
+TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
     struct Case {
-        Op op;
+        SaveResult failure;
+        const char* reason;
+    };
+    for (const Case& c : {Case{{SaveError::NotFound}, "adresar neexistuje"},
+                          Case{{SaveError::NotADirectory}, "cast cesty neni adresar"},
+                          Case{{SaveError::AccessDenied}, "pristup odepren"},
+                          Case{{SaveError::ReadOnly}, "disk je jen pro cteni"},
+                          Case{{SaveError::NoSpace}, "disk je plny"},
+                          Case{{SaveError::TooLarge}, "soubor by byl prilis velky"},
+                          Case{{SaveError::IsADirectory}, "pod timto nazvem je adresar"},
+                          Case{{SaveError::BadName}, "system souboru takovy nazev neprijme"},
+                          Case{{SaveError::IoError}, "chyba zapisu na disk"},
+                          Case{{SaveError::Other, 18}, "chyba cislo 18"}}) {
+        Session s;
+        s.files.outcomes.push_back(c.failure);
+        const std::string screen = run_export(s, "prvni\rdruhy\r");
+        EXPECT_NE(screen.find(std::string("Ukladam...\nSoubor prvni.txt nelze ulozit: ") + c.reason + ".\n"),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("Ulozeno."), screen.rfind("Ulozeno.")) << "one success only";
+        EXPECT_EQ(listing(s.files), "druhy.txt\n") << c.reason;
+        EXPECT_EQ(s.files.files["druhy.txt"], kDwarfWarriorFile) << c.reason;
+    }
+}
+
+TEST(PosixSave, EachSystemErrorHasItsReason) {
+    struct Case {
+        int error;
+        SaveError reason;
+    };
+    for (const Case& c : {Case{0, SaveError::None}, Case{ENOENT, SaveError::NotFound},
+                          Case{ENOTDIR, SaveError::NotADirectory}, Case{EACCES, SaveError::AccessDenied},
+                          Case{EPERM, SaveError::AccessDenied}, Case{EROFS, SaveError::ReadOnly},
+                          Case{ENOSPC, SaveError::NoSpace}, Case{EDQUOT, SaveError::NoSpace},
+                          Case{EFBIG, SaveError::TooLarge}, Case{EISDIR, SaveError::IsADirectory},
+                          Case{ENAMETOOLONG, SaveError::BadName}, Case{EINVAL, SaveError::BadName},
+                          Case{EILSEQ, SaveError::BadName}, Case{EIO, SaveError::IoError},
+                          Case{EXDEV, SaveError::Other}}) {
+        const SaveResult result = save_error_of(c.error);
+        EXPECT_EQ(result.error, c.reason) << c.error;
+        EXPECT_EQ(result.system_code, c.error) << c.error;
+    }
+}
+
+// The POSIX save with one of its system calls made to fail, once.
+class FaultyPosixFileSystem final : public PosixFileSystem {
+public:
+    enum class Step { None, Open, Write, Sync, Close, Rename };
+    Step fail_step = Step::None;
+    int fail_errno = EIO;
+
+protected:
+    int open_file(const char* path, int flags, mode_t mode) override {
+        return fails(Step::Open) ? -1 : PosixFileSystem::open_file(path, flags, mode);
+    }
+    ssize_t write_file(int fd, const char* data, std::size_t size) override {
+        return fails(Step::Write) ? -1 : PosixFileSystem::write_file(fd, data, size);
+    }
+    int sync_file(int fd) override { return fails(Step::Sync) ? -1 : PosixFileSystem::sync_file(fd); }
+    int close_file(int fd) override {
+        const int result = PosixFileSystem::close_file(fd);
+        return fails(Step::Close) ? -1 : result;
+    }
+    int rename_file(const char* from, const char* to) override {
+        return fails(Step::Rename) ? -1 : PosixFileSystem::rename_file(from, to);
+    }
+
+private:
+    bool fails(Step step) {
+        if (step != fail_step) return false;
+        fail_step = Step::None;
+        errno = fail_errno;
+        return true;
+    }
+};
+
+TEST(PosixSave, AFailedStepLeavesNoFileAndTheNextNameSaves) {
+    using Step = FaultyPosixFileSystem::Step;
+    struct Case {
+        Step step;
         int error;
         const char* reason;
     };
-    for (const Case& c : {Case{Op::Create, EACCES, "pristup odepren"}, Case{Op::Write, ENOSPC, "disk je plny"},
-                          Case{Op::Sync, EIO, "chyba zapisu na disk"}, Case{Op::Close, EDQUOT, "disk je plny"},
-                          Case{Op::Replace, EROFS, "disk je jen pro cteni"}, Case{Op::Write, EXDEV, "chyba cislo 18"}}) {
+    for (const Case& c : {Case{Step::Open, EACCES, "pristup odepren"}, Case{Step::Open, EPERM, "pristup odepren"},
+                          Case{Step::Write, ENOSPC, "disk je plny"}, Case{Step::Sync, EIO, "chyba zapisu na disk"},
+                          Case{Step::Close, EDQUOT, "disk je plny"}, Case{Step::Rename, EROFS, "disk je jen pro cteni"},
+                          Case{Step::Write, EXDEV, "chyba cislo 18"}}) {
         TempDirectory dir;
-        Session s;
-        s.files.fail_op = c.op;
-        s.files.fail_errno = c.error;
+        FaultyPosixFileSystem disk;
+        disk.fail_step = c.step;
+        disk.fail_errno = c.error;
+        Session s(&disk);
         const std::string screen = run_export(s, "prvni\rdruhy\r");
         EXPECT_NE(screen.find(std::string("Soubor prvni.txt nelze ulozit: ") + c.reason + "."), std::string::npos)
             << screen;

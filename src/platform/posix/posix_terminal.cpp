@@ -1,4 +1,4 @@
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -308,9 +308,6 @@ void PosixTerminal::write_frame(std::string_view bytes) {
     write_all(kOut, bytes.data(), bytes.size());
 }
 
-void PosixTerminal::end_program(int status) {
-    restore_terminal(true);
-    std::exit(status);
-}
+void PosixTerminal::restore() { restore_terminal(true); }
 
 }  // namespace tarbik

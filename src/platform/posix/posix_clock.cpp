@@ -1,4 +1,4 @@
-#include "console/posix_clock.h"
+#include "platform/posix/posix_clock.h"
 
 #include <chrono>
 #include <ctime>

@@ -25,7 +25,7 @@ public:
     bool break_pending() const override;
     void discard_input() override;
     void write_frame(std::string_view bytes) override;
-    [[noreturn]] void end_program(int status) override;
+    void restore() override;
 
 private:
     TerminalTraits traits_{};
