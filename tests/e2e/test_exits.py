@@ -130,6 +130,8 @@ WAYS = [
     Way("SIGSEGV at the export prompt", "export", by_signal(signal.SIGSEGV), 128 + signal.SIGSEGV),
     Way("SIGABRT at the profession prompt", "profession", by_signal(signal.SIGABRT), 128 + signal.SIGABRT),
     Way("SIGBUS at the menu", "menu", by_signal(signal.SIGBUS), 128 + signal.SIGBUS),
+    Way("SIGILL at the sheet", "sheet", by_signal(signal.SIGILL), 128 + signal.SIGILL),
+    Way("SIGFPE at the race prompt", "race", by_signal(signal.SIGFPE), 128 + signal.SIGFPE),
     Way("standard input /dev/null", None, runs_by_itself, 1, session={"stdin": "null"}),
     Way("piped keys to the farewell", None, piped_run_to_the_farewell, 0, session={"stdin": b"\r1\r1\rk"}),
     Way("piped keys that end at the race prompt", None, runs_by_itself, 1, session={"stdin": b"\r"}),
