@@ -10,7 +10,7 @@ farewell with status 0, and its peak memory must not grow with the number
 of re-rolls: a run of 10 and a run of many re-rolls differ by at most a
 small margin.
 
-usage: soak_rerolls.py TARBIK [--rerolls N] [--margin-kib K]
+usage: soak_rerolls.py TARBIK [--rerolls N] [--margin-kib K] [--repeats R]
 """
 
 import argparse
@@ -39,15 +39,14 @@ def peak_rss_kib(pid):
     return None
 
 
-def run(binary, keys, workdir):
-    """Runs the program with `keys` on standard input; gives the exit
-    status, the output and the peak resident size in KiB of the program.
+def run(binary, keys, last_key, sheets, workdir):
+    """Runs the program with `keys` on standard input; once it has drawn
+    `sheets` sheets, it waits for a key with all its work done: then its peak
+    resident size is read from /proc and `last_key` typed. Gives the exit
+    status, the output and the peak in KiB (None if it could not be read).
 
-    The peak is read from /proc as the output comes, the last time
-    (unless this reader falls half a second behind) while the program
-    pauses on its farewell screen, after everything else it does. (The rusage of a child that Python starts also counts the memory
-    Python had before the program was loaded, which hides the program's
-    own.) The mark only grows, so the last reading is the peak so far."""
+    (The rusage of a child that Python starts also counts the memory Python
+    had before the program was loaded, which hides the program's own.)"""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm", "LC_ALL": "C.UTF-8"}
     proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, cwd=workdir, env=env)
@@ -55,7 +54,7 @@ def run(binary, keys, workdir):
     def feed():
         try:
             proc.stdin.write(keys)
-            proc.stdin.close()
+            proc.stdin.flush()
         except BrokenPipeError:
             pass
 
@@ -63,28 +62,41 @@ def run(binary, keys, workdir):
     writer.start()
     chunks = []
     peak = None
+    drawn = 0
+    tail = b""
     while True:
         chunk = os.read(proc.stdout.fileno(), 1 << 16)
         if not chunk:
             break
         chunks.append(chunk)
-        reading = peak_rss_kib(proc.pid)
-        if reading is not None:
-            peak = reading
+        # The sheet's last row, written whole with every sheet.
+        drawn += (tail + chunk).count(SHEET_END)
+        tail = (tail + chunk)[-(len(SHEET_END) - 1):]
+        if drawn == sheets and peak is None:
+            writer.join()
+            peak = peak_rss_kib(proc.pid)
+            try:
+                proc.stdin.write(last_key)
+                proc.stdin.close()
+            except BrokenPipeError:
+                pass
     writer.join()
+    if not proc.stdin.closed:
+        try:
+            proc.stdin.close()
+        except BrokenPipeError:
+            pass
     proc.stdout.close()
     proc.wait()
     return proc.returncode, b"".join(chunks), peak
 
 
+SHEET_END = b"Co chcete"
+
+
 def check_run(binary, rerolls, workdir):
-    keys = b"\r1\r1\r" + b"n" * rerolls + b"k"
-    # On a busy machine this reader may fall so far behind that the program
-    # has ended before its memory could be read even once: run it again.
-    for _ in range(3):
-        status, output, peak = run(binary, keys, workdir)
-        if peak is not None:
-            break
+    keys = b"\r1\r1\r" + b"n" * rerolls
+    status, output, peak = run(binary, keys, b"k", rerolls + 1, workdir)
     problems = []
     sheets = []
 
@@ -129,12 +141,23 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--rerolls", type=int, default=10000)
     parser.add_argument("--margin-kib", type=int, default=64)
+    parser.add_argument("--repeats", type=int, default=3)
     args = parser.parse_args()
 
     problems = []
     with tempfile.TemporaryDirectory() as workdir:
         few, few_peak = check_run(args.binary, 10, workdir)
         many, many_peak = check_run(args.binary, args.rerolls, workdir)
+        # Where the program's pages fall varies a little from run to run: the
+        # smallest of a few runs is its peak.
+        for rerolls, peaks in ((10, [few_peak]), (args.rerolls, [many_peak])):
+            for _ in range(args.repeats - 1):
+                peaks.append(run(args.binary, b"\r1\r1\r" + b"n" * rerolls, b"k", rerolls + 1, workdir)[2])
+            if None not in peaks:
+                if rerolls == 10:
+                    few_peak = min(peaks)
+                else:
+                    many_peak = min(peaks)
     problems += ["10 re-rolls: " + p for p in few]
     problems += ["%d re-rolls: %s" % (args.rerolls, p) for p in many]
     if few_peak is None or many_peak is None:
