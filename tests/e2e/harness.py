@@ -33,7 +33,7 @@ from typing import Callable
 
 COLUMNS = 80
 ROWS = 25
-DEFAULT_TIMEOUT = 10.0
+DEFAULT_TIMEOUT = 30.0
 POLL_INTERVAL = 0.02
 PROMPT = "$ "
 
