@@ -3,12 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 
 namespace tarbik {
 
@@ -75,44 +72,10 @@ public:
     constexpr bool empty() const { return size_ == 0; }
 
     friend constexpr bool operator==(const ShortText& a, const ShortText& b) {
-        if (a.size_ != b.size_) return false;
-        if (std::is_constant_evaluated() || std::endian::native != std::endian::little ||
-            a.size_ > kWordBytes * kWords) {
-            return a.view() == b.view();
-        }
-        // Short texts (every name of the rules) in two words of each, without
-        // a call of memcmp: the characters past the size are in the array
-        // too, but may differ, so the mask keeps only the first size bytes.
-        const auto& mask = kFirstBytes[a.size_];
-        std::uint64_t differ = 0;
-        for (std::size_t w = 0; w < kWords; ++w) {
-            differ |= (a.word(w) ^ b.word(w)) & mask[w];
-        }
-        return differ == 0;
+        return a.view() == b.view();
     }
 
 private:
-    static constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
-    static constexpr std::size_t kWords = 2;
-
-    // For every size 0..16, the bits of the first size bytes of two
-    // little-endian words.
-    static constexpr auto kFirstBytes = [] {
-        std::array<std::array<std::uint64_t, kWords>, kWordBytes * kWords + 1> masks{};
-        for (std::size_t size = 0; size < masks.size(); ++size) {
-            for (std::size_t byte = 0; byte < size; ++byte) {
-                masks[size][byte / kWordBytes] |= std::uint64_t{0xFF} << (8 * (byte % kWordBytes));
-            }
-        }
-        return masks;
-    }();
-
-    std::uint64_t word(std::size_t w) const {
-        std::uint64_t value;
-        std::memcpy(&value, chars_.data() + w * kWordBytes, kWordBytes);
-        return value;
-    }
-
     std::array<char, kCapacity> chars_{};
     std::uint8_t size_ = 0;
 };

@@ -3,11 +3,12 @@
 // perception, carrying base and movement.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
-#include <utility>
 
 #include "rules/character.h"
 #include "rules/dice.h"
@@ -35,17 +36,12 @@ inline constexpr std::array<std::int32_t, kHighestAttribute - kLowestAttribute +
 // The dice give only 1..21. A value outside that range gets the bonus of the
 // nearer end, -5 below and +5 above.
 constexpr std::int32_t attribute_bonus(std::int32_t value) {
-    // Below 1 the unsigned difference wraps round to a large number, so one
-    // comparison tells whether the value is in the table.
-    const std::uint32_t index =
-        static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(kLowestAttribute);
-    if (index < bonus_table.size()) [[likely]] {
-        return bonus_table[index];
-    }
-    return value < kLowestAttribute ? bonus_table.front() : bonus_table.back();
+    const std::int32_t in_table = std::clamp(value, kLowestAttribute, kHighestAttribute);
+    return bonus_table[static_cast<std::size_t>(in_table - kLowestAttribute)];
 }
 
 struct RaceTraits {
+    Race race;
     char size_class = 'A';  // the one letter of the sheet's size class
     std::int32_t objects_perception_bonus = 0;
     std::int32_t mechanisms_perception_bonus = 0;
@@ -54,13 +50,14 @@ struct RaceTraits {
 
 // Indexed by race code - 1.
 inline constexpr std::array<RaceTraits, kRaceCount> race_traits{{
-    {'A', 0, 5, 10},  // Hobit
-    {'A', 0, 5, 9},   // Kuduk
-    {'A', 5, 0, 8},   // Trpaslik
-    {'B', 0, 5, 12},  // Elf
-    {'B', 0, 0, 11},  // Clovek
-    {'B', 5, 0, 12},  // Barbar
-    {'C', 5, 0, 11},  // Kroll
+    //                size  objects mechanisms movement
+    {Race::Hobit,     'A',  0,      5,         10},
+    {Race::Kuduk,     'A',  0,      5,         9},
+    {Race::Trpaslik,  'A',  5,      0,         8},
+    {Race::Elf,       'B',  0,      5,         12},
+    {Race::Clovek,    'B',  0,      0,         11},
+    {Race::Barbar,    'B',  5,      0,         12},
+    {Race::Kroll,     'C',  5,      0,         11},
 }};
 
 // Magic points by one attribute: the last step whose threshold the attribute
@@ -70,43 +67,37 @@ struct MagicStep {
     std::int32_t points = 0;
 };
 
-inline constexpr std::size_t kMagicStepCount = 3;
-
 struct MagicRule {
     Attribute attribute = Attribute::Strength;
-    std::array<MagicStep, kMagicStepCount> steps{};  // thresholds rising
+    std::array<MagicStep, 3> steps{};  // thresholds rising
 };
 
-// A profession without magic: every step gives 0 whatever the attribute.
-inline constexpr MagicRule kNoMagic{};
-
 struct ProfessionTraits {
+    Profession profession;
     std::int32_t hit_point_base = 0;
-    MagicRule magic;
+    std::optional<MagicRule> magic;  // none: magic_points is 0
 };
 
 // Indexed by profession code - 1.
 inline constexpr std::array<ProfessionTraits, kProfessionCount> profession_traits{{
-    {10, kNoMagic},                                              // Valecnik
-    {8, kNoMagic},                                               // Hranicar
-    {7, {Attribute::Dexterity, {{{8, 7}, {12, 8}, {17, 9}}}}},   // Alchymista
-    {6, {Attribute::Intelligence, {{{8, 7}, {12, 8}, {18, 9}}}}},  // Kouzelnik
-    {6, kNoMagic},                                               // Zlodej
+    {Profession::Valecnik,   10, std::nullopt},
+    {Profession::Hranicar,   8,  std::nullopt},
+    {Profession::Alchymista, 7,  MagicRule{Attribute::Dexterity, {{{8, 7}, {12, 8}, {17, 9}}}}},
+    {Profession::Kouzelnik,  6,  MagicRule{Attribute::Intelligence, {{{8, 7}, {12, 8}, {18, 9}}}}},
+    {Profession::Zlodej,     6,  std::nullopt},
 }};
 
 constexpr std::int32_t magic_points(const MagicRule& rule, std::int32_t value) {
     std::int32_t points = 0;
-    for_each_index<kMagicStepCount>([&](std::size_t s) {
-        points = value >= rule.steps[s].threshold ? rule.steps[s].points : points;
-    });
+    for (const MagicStep& step : rule.steps) {
+        if (value >= step.threshold) points = step.points;
+    }
     return points;
 }
 
 // carry_base = 360 + 30 x strength bonus, so 210 .. 510.
 inline constexpr std::int32_t kCarryBaseAtZero = 360;
 inline constexpr std::int32_t kCarryPerBonus = 30;
-
-namespace detail {
 
 // The bonus field of every attribute, indexed by Attribute.
 inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> bonus_fields{
@@ -115,50 +106,39 @@ inline constexpr std::array<std::int32_t CharacterSheet::*, kAttributeCount> bon
     &CharacterSheet::charisma_bonus,
 };
 
-// derive_values for one pair: the names, the race's and the profession's
-// values are constants here, so that the names are written straight in and a
-// profession without magic just stores its 0.
-template <std::size_t Pair>
-constexpr void derive_pair(CharacterSheet& sheet) {
-    constexpr std::size_t race = Pair / kProfessionCount;
-    constexpr std::size_t profession = Pair % kProfessionCount;
-    constexpr const RaceTraits& race_values = race_traits[race];
-    constexpr const ProfessionTraits& profession_values = profession_traits[profession];
+// Sets every value of the sheet but the codes and the attributes, from the
+// sheet's race and profession (valid codes) and its five attributes. Every
+// field is written on every call, so nothing is left over from an earlier one.
+constexpr void derive_values(CharacterSheet& sheet) {
+    const auto race_index = static_cast<std::size_t>(sheet.race - 1);
+    const auto profession_index = static_cast<std::size_t>(sheet.profession - 1);
+    const RaceTraits& race = race_traits[race_index];
+    const ProfessionTraits& profession = profession_traits[profession_index];
 
-    sheet.race_name.assign(race_catalogue[race].sheet_name);
-    sheet.profession_name.assign(profession_catalogue[profession].sheet_name);
+    sheet.race_name.assign(race_catalogue[race_index].sheet_name);
+    sheet.profession_name.assign(profession_catalogue[profession_index].sheet_name);
 
-    for_each_index<kAttributeCount>([&](auto a) {
-        sheet.*bonus_fields[a] = attribute_bonus(sheet.*attribute_fields[a]);
-    });
+    for (Attribute attribute : all_attributes) {
+        sheet.*bonus_fields[index_of(attribute)] = attribute_bonus(attribute_field(sheet, attribute));
+    }
 
-    sheet.hit_points = profession_values.hit_point_base + sheet.constitution_bonus;
-    sheet.magic_points = magic_points(profession_values.magic,
-                                      attribute_field(sheet, profession_values.magic.attribute));
+    sheet.hit_points = profession.hit_point_base + sheet.constitution_bonus;
+    sheet.magic_points = profession.magic
+                             ? magic_points(*profession.magic,
+                                            attribute_field(sheet, profession.magic->attribute))
+                             : 0;
 
-    sheet.size_class.assign(std::string_view(&race_values.size_class, 1));
+    sheet.size_class.assign(std::string_view(&race.size_class, 1));
 
-    sheet.objects_perception_bonus = race_values.objects_perception_bonus;
-    sheet.mechanisms_perception_bonus = race_values.mechanisms_perception_bonus;
+    sheet.objects_perception_bonus = race.objects_perception_bonus;
+    sheet.mechanisms_perception_bonus = race.mechanisms_perception_bonus;
     sheet.objects_perception = sheet.intelligence + sheet.objects_perception_bonus;
     sheet.mechanisms_perception = sheet.intelligence / 2 + sheet.mechanisms_perception_bonus;
 
     sheet.carry_base = kCarryBaseAtZero + kCarryPerBonus * sheet.strength_bonus;
 
     sheet.movement_modifier = 2 * sheet.strength_bonus + sheet.dexterity_bonus;
-    sheet.movement = race_values.movement_base + sheet.movement_modifier;
-}
-
-inline constexpr auto pair_derivers =
-    pair_functions<[](auto pair) { return &derive_pair<decltype(pair)::value>; }>;
-
-}  // namespace detail
-
-// Sets every value of the sheet but the codes and the attributes, from the
-// sheet's race and profession (valid codes) and its five attributes. Every
-// field is written on every call, so nothing is left over from an earlier one.
-constexpr void derive_values(CharacterSheet& sheet) {
-    detail::pair_derivers[detail::pair_index(sheet)](sheet);
+    sheet.movement = race.movement_base + sheet.movement_modifier;
 }
 
 }  // namespace tarbik
