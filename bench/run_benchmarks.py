@@ -4,7 +4,8 @@
     python3 bench/run_benchmarks.py --build build/bench [--only terminal,heap,startup,rules]
 
 scripts/bench builds the `bench` preset and runs this. Every figure is
-measured here, on this machine, and printed as one table beside its goal; the
+measured here, on this machine, and printed as one table, beside its goal
+where it has one (the figures a player or a slow link feels); the
 raw material (strace and valgrind logs, Google Benchmark's JSON, the screens)
 goes to <build>/bench-results. Nothing is written into the source tree: the
 program runs in a temporary directory, where its export file lands.
@@ -12,7 +13,8 @@ program runs in a temporary directory, where its export file lands.
 1. terminal  the release binary in an 80 x 25 pseudo-terminal under
              `strace -f -e trace=write`, driven by a fixed key script; each
              step waits (with a time-out) until its screen has arrived, as a
-             small terminal emulator here shows it, before the next key goes.
+             small terminal emulator (tests/support/terminal.py) shows it,
+             before the next key goes.
              Bytes and write() calls on fd 1 per step.
 2. heap      valgrind memcheck's "total heap usage" over a session of one pass
              and over the same session with 1,000 passes (keys from a pipe).
@@ -21,7 +23,8 @@ program runs in a temporary directory, where its export file lands.
              beside bench/hello.cpp built with the same flags. Wall time
              (median), instructions (callgrind), peak resident memory.
 4. rules     Google Benchmark's ns per pass, callgrind's instructions per
-             pass, and the exhaustive sweep's wall time on 1 and 2 threads.
+             pass, and the exhaustive sweep's wall time on 1 and 2 cores
+             (taskset): information only, as a pass is instant for a player.
 """
 
 from __future__ import annotations
@@ -45,123 +48,20 @@ import threading
 import time
 from pathlib import Path
 
+# The terminal emulator that the soak test uses too.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
+from terminal import Terminal  # noqa: E402
+
 COLUMNS = 80
 ROWS = 25
 STEP_TIMEOUT = 20.0  # seconds for one screen to arrive (valgrind and strace are slow)
 
-# The goals, in the units of the table.
+# The goals, in the units of the table: what a player or a slow link feels.
+# The start-up ratio, the rules' figures and the sweep are information only.
 GOAL_FIRST_SHEET_BYTES = 800
 GOAL_REROLL_BYTES = 900
 GOAL_REROLL_WRITES = 2
-GOAL_PASS_INSTRUCTIONS = 150
-GOAL_SWEEP_SECONDS_2_THREADS = 3.0
-GOAL_STARTUP_RATIO = 1.5
 GOAL_RSS_EXTRA_KIB = 512
-
-
-# --- A small terminal -------------------------------------------------------------
-
-
-class Screen:
-    """The characters of an 80 x 25 xterm, for the sequences Tarbik sends."""
-
-    _CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z@])")
-
-    def __init__(self) -> None:
-        self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
-        self.row = 0
-        self.col = 0
-        self.line_drawing = False
-        self._pending = b""
-
-    def feed(self, data: bytes) -> None:
-        data = self._pending + data
-        self._pending = b""
-        i = 0
-        n = len(data)
-        while i < n:
-            b = data[i]
-            if b == 0x1B:
-                if i + 1 >= n:
-                    self._pending = data[i:]
-                    return
-                nxt = data[i + 1]
-                if nxt == ord("["):
-                    m = self._CSI.match(data, i)
-                    if m is None:
-                        if re.fullmatch(rb"\x1b\[[0-9;?]*", data[i:]):
-                            self._pending = data[i:]
-                            return
-                        i += 2
-                        continue
-                    self._csi(m.group(1).decode(), m.group(2).decode())
-                    i = m.end()
-                elif nxt in (ord("("), ord(")")):
-                    if i + 2 >= n:
-                        self._pending = data[i:]
-                        return
-                    if nxt == ord("("):
-                        self.line_drawing = data[i + 2] == ord("0")
-                    i += 3
-                else:
-                    i += 2
-            elif b == 0x0D:
-                self.col = 0
-                i += 1
-            elif b == 0x0A:
-                self.row = min(self.row + 1, ROWS - 1)
-                i += 1
-            elif b == 0x08:
-                self.col = max(self.col - 1, 0)
-                i += 1
-            elif b < 0x20:
-                i += 1
-            elif b < 0x80:
-                ch = chr(b)
-                if self.line_drawing and ch == "q":
-                    ch = "\u2500"
-                self._put(ch)
-                i += 1
-            else:
-                length = 2 if b >> 5 == 0b110 else 3 if b >> 4 == 0b1110 else 4 if b >> 3 == 0b11110 else 1
-                if i + length > n:
-                    self._pending = data[i:]
-                    return
-                self._put(data[i : i + length].decode("utf-8", "replace"))
-                i += length
-
-    def _put(self, ch: str) -> None:
-        # Autowrap is off (the program sends ESC [ ? 7 l): the last column is overwritten.
-        self.cells[self.row][min(self.col, COLUMNS - 1)] = ch
-        self.col = min(self.col + 1, COLUMNS)
-
-    def _csi(self, params: str, final: str) -> None:
-        if params.startswith("?"):
-            return
-        numbers = [int(p) if p else 0 for p in params.split(";")] if params else []
-
-        def arg(k: int, default: int) -> int:
-            return numbers[k] if len(numbers) > k and numbers[k] != 0 else default
-
-        if final == "H":
-            self.row = min(arg(0, 1), ROWS) - 1
-            self.col = min(arg(1, 1), COLUMNS) - 1
-        elif final == "C":
-            self.col = min(self.col + arg(0, 1), COLUMNS - 1)
-        elif final == "D":
-            self.col = max(min(self.col, COLUMNS - 1) - arg(0, 1), 0)
-        elif final == "A":
-            self.row = max(self.row - arg(0, 1), 0)
-        elif final == "B":
-            self.row = min(self.row + arg(0, 1), ROWS - 1)
-        elif final == "J" and arg(0, 0) == 2:
-            self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
-        elif final == "K":
-            for c in range(min(self.col, COLUMNS), COLUMNS):
-                self.cells[self.row][c] = " "
-
-    def text(self) -> str:
-        return "\n".join("".join(row).rstrip() for row in self.cells)
 
 
 # --- Helpers ---------------------------------------------------------------------
@@ -263,7 +163,7 @@ def terminal_session(binary: Path, out: Path, utf8: bool) -> dict:
             stdin=slave, stdout=slave, stderr=slave, cwd=workdir, env=program_env(utf8),
             start_new_session=True, preexec_fn=take_terminal, close_fds=True)
         os.close(slave)
-        screen = Screen()
+        screen = Terminal(COLUMNS, ROWS)
         received = bytearray()
         eof = False
 
@@ -294,13 +194,13 @@ def terminal_session(binary: Path, out: Path, utf8: bool) -> dict:
                 deadline = time.monotonic() + STEP_TIMEOUT
                 while True:
                     seen_wait = not step.needs_wait_frame or b"Pockejte prosim..." in received[start:]
-                    if seen_wait and step.wait_for in screen.text():
+                    if seen_wait and step.wait_for in screen.screen_text():
                         break
                     if eof or time.monotonic() > deadline:
                         raise RuntimeError(f"step '{step.name}': '{step.wait_for}' did not arrive;"
-                                           f" screen:\n{screen.text()}")
+                                           f" screen:\n{screen.screen_text()}")
                     pump(deadline)
-                screens.append(screen.text())
+                screens.append(screen.screen_text())
             deadline = time.monotonic() + STEP_TIMEOUT
             while not eof and time.monotonic() < deadline:
                 pump(deadline)
@@ -471,10 +371,9 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> dict:
                            "inside_pass": int(m.group(1)) / inside if m else None}}
     if sweep:
         rules["sweep"] = {}
-        for threads in (1, 2):
-            env = dict(os.environ, TARBIK_SWEEP_THREADS=str(threads))
+        for threads, cores in ((1, "0"), (2, "0,1")):
             begin = time.monotonic()
-            r = run([str(build / "tests" / "sweep_test")], env=env)
+            r = run(["taskset", "-c", cores, str(build / "tests" / "sweep_test")])
             wall = time.monotonic() - begin
             (out / f"sweep-{threads}-threads.log").write_text(r.stdout + r.stderr)
             m = re.search(r"passes on (\d+) threads in ([\d.]+) s", r.stdout)
@@ -538,7 +437,7 @@ def print_table(results: dict, machine: str) -> str:
         ratio = t["median_ms"] / h["median_ms"]
         rows.append((f"Start-up wall time, median of {t['runs']} (tarbik / hello)",
                      f"{t['median_ms']:.3f} / {h['median_ms']:.3f} ms (x{ratio:.2f})",
-                     f"<= x{GOAL_STARTUP_RATIO}", verdict(ratio <= GOAL_STARTUP_RATIO)))
+                     "", ""))
         rows.append(("Start-up instructions, callgrind (tarbik / hello)",
                      f"{t['instructions']:,} / {h['instructions']:,} (x{t['instructions'] / h['instructions']:.2f})",
                      "", ""))
@@ -557,17 +456,14 @@ def print_table(results: dict, machine: str) -> str:
             rows.append((f"Rules {name}", f"{ns:.1f} ns", "", ""))
         cg = rules["callgrind"]
         rows.append((f"Rules instructions per loop round (I({cg['passes'][1]}) - I({cg['passes'][0]})) / dN",
-                     f"{cg['per_loop_round']:.1f}", f"<= {GOAL_PASS_INSTRUCTIONS}",
-                     verdict(cg["per_loop_round"] <= GOAL_PASS_INSTRUCTIONS)))
+                     f"{cg['per_loop_round']:.1f}", "", ""))
         if cg["inside_pass"] is not None:
             rows.append(("Rules instructions inside pass() only", f"{cg['inside_pass']:.1f}",
-                         f"<= {GOAL_PASS_INSTRUCTIONS}", verdict(cg["inside_pass"] <= GOAL_PASS_INSTRUCTIONS)))
+                         "", ""))
         for threads, s in rules.get("sweep", {}).items():
-            goal = f"<= {GOAL_SWEEP_SECONDS_2_THREADS} s" if threads == 2 else ""
-            ok = s["passed"] and s["seconds"] is not None and s["seconds"] <= GOAL_SWEEP_SECONDS_2_THREADS \
-                if threads == 2 else None
-            rows.append((f"Exhaustive sweep, {threads} thread{'s' if threads > 1 else ''}",
-                         f"{s['seconds']:.2f} s" + ("" if s["passed"] else " (FAILED)"), goal, verdict(ok)))
+            seconds = "?" if s["seconds"] is None else f"{s['seconds']:.2f} s"
+            rows.append((f"Exhaustive sweep on {threads} core{'s' if threads > 1 else ''} (taskset)",
+                         seconds + ("" if s["passed"] else " (FAILED)"), "passes", verdict(s["passed"])))
 
     widths = [max(len(r[i]) for r in rows + [("Measure", "Figure", "Goal", "")]) for i in range(4)]
     lines = [machine, ""]

@@ -16,9 +16,9 @@
 //   - status 0 leaves the farewell on the screen and has paused 500 ms;
 //   - at most one file is left, only after a run that ended with 0, named
 //     by at most 8 printable characters and ".txt", holding exactly the 27
-//     CR LF lines of an export: the fixed texts, and numbers that the rules
-//     give for the race and profession named, for the draws that the fixed
-//     clock's seed gives.
+//     CR LF lines of an export: the fixed texts, and the numbers that the
+//     rulebook of the tests gives for the race and profession named, for the
+//     draws of the program's generator from the fixed clock's seed.
 
 #include <algorithm>
 #include <cstddef>
@@ -32,7 +32,9 @@
 #include "app/program.h"
 #include "check.h"
 #include "console/console.h"
+#include "console/generator.h"
 #include "support/fakes.h"
+#include "support/rulebook.h"
 
 namespace {
 
@@ -41,62 +43,6 @@ using tarbik::TerminalSize;
 using tarbik::testing::FakeClock;
 using tarbik::testing::FakeTerminal;
 using tarbik::testing::MemoryFileSystem;
-
-// --- The rules, as tables, for checking an export ---------------------------
-
-constexpr const char* kRaceNames[] = {"HOBIT", "KUDUK", "TRPASLIK", "ELF", "CLOVEK", "BARBAR", "KROLL"};
-constexpr const char* kProfessionNames[] = {"VALECNIK", "HRANICAR", "ALCHYMISTA", "KOUZELNIK", "ZLODEJ"};
-
-struct Roll {
-    int span, base;
-};
-// strength, dexterity, constitution, intelligence, charisma
-constexpr Roll kRaceRolls[7][5] = {
-    {{6, 3}, {6, 11}, {6, 8}, {6, 10}, {11, 8}},  {{6, 5}, {6, 10}, {6, 10}, {6, 9}, {6, 7}},
-    {{6, 7}, {6, 7}, {6, 12}, {6, 8}, {6, 7}},    {{6, 6}, {6, 10}, {6, 6}, {6, 12}, {11, 8}},
-    {{11, 6}, {6, 9}, {6, 9}, {6, 10}, {16, 2}},  {{6, 10}, {6, 8}, {6, 11}, {6, 6}, {16, 1}},
-    {{6, 11}, {6, 5}, {6, 13}, {6, 2}, {11, 1}},
-};
-struct Reroll {
-    int attribute;
-    Roll roll;
-};
-constexpr Reroll kRerolls[5][2] = {
-    {{0, {6, 13}}, {2, {6, 13}}}, {{0, {6, 11}}, {3, {6, 12}}}, {{1, {6, 13}}, {2, {6, 12}}},
-    {{3, {6, 14}}, {4, {6, 13}}}, {{1, {6, 14}}, {4, {6, 12}}},
-};
-constexpr int kCorrections[7][5] = {
-    {-5, 2, 0, -2, 3}, {-3, 1, 1, -2, 0}, {1, -2, 3, -3, -2}, {0, 1, -4, 2, 2},
-    {0, 0, 0, 0, 0},   {1, -1, 1, 0, -2}, {3, -4, 3, -6, -5},
-};
-constexpr int kHitPointBase[5] = {10, 8, 7, 6, 6};
-constexpr int kObjectsBonus[7] = {0, 0, 5, 0, 0, 5, 5};
-constexpr int kMechanismsBonus[7] = {5, 5, 0, 5, 0, 0, 0};
-constexpr int kMovementBase[7] = {10, 9, 8, 12, 11, 12, 11};
-
-int bonus_of(int value) {
-    constexpr int bands[22] = {0, -5, -4, -4, -3, -3, -2, -2, -1, -1, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5};
-    return bands[value];
-}
-
-int magic_of(int profession, int dexterity, int intelligence) {
-    if (profession == 2) return dexterity >= 17 ? 9 : dexterity >= 12 ? 8 : dexterity >= 8 ? 7 : 0;
-    if (profession == 3) return intelligence >= 18 ? 9 : intelligence >= 12 ? 8 : intelligence >= 8 ? 7 : 0;
-    return 0;
-}
-
-// The five attributes that the draws from `state` give.
-std::vector<int> rolled(int race, int profession, std::uint32_t state) {
-    auto draw = [&state](int span) {
-        state = state * 134775813u + 1u;
-        return static_cast<int>((static_cast<std::uint64_t>(state) * static_cast<std::uint32_t>(span)) >> 32);
-    };
-    std::vector<int> a(5);
-    for (int k = 0; k < 5; ++k) a[k] = kRaceRolls[race][k].base + draw(kRaceRolls[race][k].span);
-    for (const Reroll& r : kRerolls[profession]) a[r.attribute] = r.roll.base + draw(r.roll.span);
-    for (const Reroll& r : kRerolls[profession]) a[r.attribute] += kCorrections[race][r.attribute];
-    return a;
-}
 
 // "label" then a number then "tail", the whole line; the number's value.
 bool numbered(std::string_view line, std::string_view label, std::string_view tail, int& value) {
@@ -141,17 +87,19 @@ void check_export(const std::string& name, const std::string& bytes, std::uint32
                      lines[25] == "Zkusenost: 0" && lines[26] == "Uroven   : 1",
                  "a fixed line of '%s' differs", name.c_str());
 
-    int race = -1;
-    int profession = -1;
-    for (int r = 0; r < 7; ++r) {
-        for (int p = 0; p < 5; ++p) {
-            if (lines[2] == std::string("Rasa a povolani: ") + kRaceNames[r] + " " + kProfessionNames[p]) {
+    namespace rulebook = tarbik::rulebook;
+    int race = 0;
+    int profession = 0;
+    for (int r = 1; r <= rulebook::kRaces; ++r) {
+        for (int p = 1; p <= rulebook::kProfessions; ++p) {
+            if (lines[2] == "Rasa a povolani: " + std::string(rulebook::race_rules(r).name) + " " +
+                                std::string(rulebook::profession_rules(p).name)) {
                 race = r;
                 profession = p;
             }
         }
     }
-    FUZZ_REQUIRE(race >= 0, "line 3 of '%s': %.*s", name.c_str(), static_cast<int>(lines[2].size()), lines[2].data());
+    FUZZ_REQUIRE(race > 0, "line 3 of '%s': %.*s", name.c_str(), static_cast<int>(lines[2].size()), lines[2].data());
 
     int hp = 0, magic = 0, objects = 0, mechanisms = 0, movement = 0;
     int attributes[5] = {};
@@ -173,19 +121,21 @@ void check_export(const std::string& name, const std::string& bytes, std::uint32
     ok = ok && numbered(lines[23], "Pohyblivost:", "", movement);
     FUZZ_REQUIRE(ok, "a line of '%s' is not label, number, tail", name.c_str());
 
-    const std::vector<int> want = rolled(race, profession, seed);
+    tarbik::Generator generator(seed);
+    const rulebook::Sheet want = rulebook::derive(
+        race, profession,
+        rulebook::roll(race, profession, [&generator](std::int32_t n) { return generator.random_below(n); }));
     for (int k = 0; k < 5; ++k) {
-        FUZZ_REQUIRE(attributes[k] == want[k], "attribute %d is %d, the draws give %d", k, attributes[k], want[k]);
-        FUZZ_REQUIRE(bonuses[k] == bonus_of(attributes[k]), "attribute %d = %d has bonus %d", k, attributes[k],
-                     bonuses[k]);
+        FUZZ_REQUIRE(attributes[k] == want.attributes[k], "attribute %d is %d, the draws give %d", k, attributes[k],
+                     want.attributes[k]);
+        FUZZ_REQUIRE(bonuses[k] == want.bonuses[k], "attribute %d = %d has bonus %d", k, attributes[k], bonuses[k]);
     }
-    FUZZ_REQUIRE(hp == kHitPointBase[profession] + bonuses[2], "hit points %d", hp);
-    FUZZ_REQUIRE(magic == magic_of(profession, attributes[1], attributes[3]), "magic points %d", magic);
-    FUZZ_REQUIRE(objects == attributes[3] + kObjectsBonus[race], "objects perception %d", objects);
-    FUZZ_REQUIRE(mechanisms == attributes[3] / 2 + kMechanismsBonus[race], "mechanisms perception %d", mechanisms);
-    FUZZ_REQUIRE(loads[0] == 360 + 30 * bonuses[0], "carrying base %d", loads[0]);
-    for (int k = 1; k < 4; ++k) FUZZ_REQUIRE(loads[k] == (k + 1) * loads[0], "load %d is %d", k, loads[k]);
-    FUZZ_REQUIRE(movement == kMovementBase[race] + 2 * bonuses[0] + bonuses[1], "movement %d", movement);
+    FUZZ_REQUIRE(hp == want.hit_points, "hit points %d", hp);
+    FUZZ_REQUIRE(magic == want.magic_points, "magic points %d", magic);
+    FUZZ_REQUIRE(objects == want.objects_perception, "objects perception %d", objects);
+    FUZZ_REQUIRE(mechanisms == want.mechanisms_perception, "mechanisms perception %d", mechanisms);
+    for (int k = 0; k < 4; ++k) FUZZ_REQUIRE(loads[k] == (k + 1) * want.carry_base, "load %d is %d", k, loads[k]);
+    FUZZ_REQUIRE(movement == want.movement, "movement %d", movement);
 }
 
 }  // namespace

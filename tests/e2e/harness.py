@@ -31,6 +31,9 @@ import time
 import unittest
 from typing import Callable
 
+# The tests' shared modules (the rulebook) sit in tests/support.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+
 COLUMNS = 80
 ROWS = 25
 DEFAULT_TIMEOUT = 30.0

@@ -5,6 +5,7 @@ and the answers that lead on to the sheet."""
 import unittest
 
 import harness
+import rulebook
 from harness import FG, BG, Session
 
 RACE_PROMPT = [
@@ -34,9 +35,6 @@ PROFESSION_PROMPT = [
     "",
     " Napis cislo od 1 do 5 ->",
 ] + [""] * 15
-
-RACE_NAMES = {1: "HOBIT", 2: "KUDUK", 3: "TRPASLIK", 4: "ELF", 5: "CLOVEK", 6: "BARBAR", 7: "KROLL"}
-PROFESSION_NAMES = {1: "VALECNIK", 2: "HRANICAR", 3: "ALCHYMISTA", 4: "KOUZELNIK", 5: "ZLODEJ"}
 
 
 class Key(str):
@@ -163,7 +161,7 @@ class Prompts(unittest.TestCase):
                 s.keys("Enter")
                 screen = s.wait_for(harness.at_sheet, what="the sheet")
                 self.assertEqual(
-                    screen.row(1), f"Rasa a povolani: {RACE_NAMES[race]} {PROFESSION_NAMES[profession]}"
+                    screen.row(1), f"Rasa a povolani: {rulebook.RACES[race].name} {rulebook.PROFESSIONS[profession].name}"
                 )
 
 

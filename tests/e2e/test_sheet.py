@@ -5,54 +5,8 @@ the keys that end the program from the sheet."""
 import unittest
 
 import harness
-from harness import ATTRIBUTES, FG, BG, Session
-
-BONUS = {1: -5, 2: -4, 3: -4, 4: -3, 5: -3, 6: -2, 7: -2, 8: -1, 9: -1, 10: 0, 11: 0, 12: 0,
-         13: 1, 14: 1, 15: 2, 16: 2, 17: 3, 18: 3, 19: 4, 20: 4, 21: 5}
-
-# code: sheet name, size class, objects and mechanisms perception bonus, movement base
-RACES = {
-    1: ("HOBIT", "A", 0, 5, 10),
-    2: ("KUDUK", "A", 0, 5, 9),
-    3: ("TRPASLIK", "A", 5, 0, 8),
-    4: ("ELF", "B", 0, 5, 12),
-    5: ("CLOVEK", "B", 0, 0, 11),
-    6: ("BARBAR", "B", 5, 0, 12),
-    7: ("KROLL", "C", 5, 0, 11),
-}
-
-
-def magic_by(attribute, top):
-    def rule(values):
-        v = values[attribute]
-        return 9 if v >= top else 8 if v >= 12 else 7 if v >= 8 else 0
-    return rule
-
-
-def no_magic(values):
-    return 0
-
-
-# code: sheet name, hit point base, magic rule
-PROFESSIONS = {
-    1: ("VALECNIK", 10, no_magic),
-    2: ("HRANICAR", 8, no_magic),
-    3: ("ALCHYMISTA", 7, magic_by("dexterity", 17)),
-    4: ("KOUZELNIK", 6, magic_by("intelligence", 18)),
-    5: ("ZLODEJ", 6, no_magic),
-}
-
-# Attribute ranges (strength, dexterity, constitution, intelligence, charisma)
-# of the pairs under test, after the profession's rolls and the race's corrections.
-RANGES = {
-    (1, 4): [(3, 8), (11, 16), (8, 13), (12, 17), (16, 21)],
-    (2, 3): [(5, 10), (14, 19), (13, 18), (9, 14), (7, 12)],
-    (3, 1): [(14, 19), (7, 12), (16, 21), (8, 13), (7, 12)],
-    (4, 2): [(11, 16), (10, 15), (6, 11), (14, 19), (8, 18)],
-    (5, 5): [(6, 16), (14, 19), (9, 14), (10, 15), (12, 17)],
-    (6, 4): [(10, 15), (8, 13), (11, 16), (14, 19), (11, 16)],
-    (7, 3): [(11, 16), (9, 14), (15, 20), (2, 7), (1, 11)],
-}
+import rulebook
+from harness import FG, BG, Session
 
 # race, profession, the key that rolls again, the key that ends
 CASES = [
@@ -79,24 +33,7 @@ ACTION_PIECES = [
 
 class Sheet(unittest.TestCase):
     def check_values(self, values, race, profession):
-        race_name, size, objects_bonus, mechanisms_bonus, movement_base = RACES[race]
-        profession_name, hit_point_base, magic_rule = PROFESSIONS[profession]
-        self.assertEqual((values["race_name"], values["profession_name"]), (race_name, profession_name))
-        for attribute, (low, high) in zip(ATTRIBUTES, RANGES[(race, profession)]):
-            value = values[attribute]
-            self.assertTrue(low <= value <= high, f"{attribute} {value} outside {low}..{high}")
-            self.assertEqual(values[attribute + "_bonus"], BONUS[value], f"bonus of {attribute} {value}")
-        self.assertEqual(values["hit_points"], hit_point_base + values["constitution_bonus"])
-        self.assertEqual(values["magic_points"], magic_rule(values))
-        self.assertEqual(values["size_class"], size)
-        self.assertEqual(values["objects_perception"], values["intelligence"] + objects_bonus)
-        self.assertEqual(values["mechanisms_perception"], values["intelligence"] // 2 + mechanisms_bonus)
-        carry = values["load1"]
-        self.assertEqual(carry, 360 + 30 * values["strength_bonus"])
-        self.assertEqual([values[f"load{n}"] for n in (2, 3, 4)], [2 * carry, 3 * carry, 4 * carry])
-        self.assertEqual(
-            values["movement"], movement_base + 2 * values["strength_bonus"] + values["dexterity_bonus"]
-        )
+        self.assertEqual(rulebook.check(values, race, profession), [], values)
 
     def check_colours(self, screen):
         def segment(row, first, last, colour):

@@ -22,6 +22,7 @@ import threading
 
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from sheet_rules import check_sheet  # noqa: E402
 from terminal import Terminal  # noqa: E402
 
@@ -115,6 +116,7 @@ def check_run(binary, rerolls, workdir):
     # After a whole sheet the program waits for the key on row 25, column 1.
     term.watch = (24, 0, on_sheet_drawn)
     term.feed(output)
+    term.close()
 
     if status != 0:
         problems.append("exit status %d" % status)
@@ -122,7 +124,7 @@ def check_run(binary, rerolls, workdir):
         problems.append("sequences the terminal does not know: %s" % sorted(set(term.unknown))[:10])
     if len(sheets) != rerolls + 1:
         problems.append("%d sheets drawn for %d re-rolls" % (len(sheets), rerolls))
-    if any(s is not None and s[:2] != (0, 0) for s in sheets):
+    if any(s is not None and s[:2] != (1, 1) for s in sheets):
         problems.append("a sheet of another race or profession than HOBIT VALECNIK")
     farewell = [term.text(r) for r in range(3)]
     if not (farewell[0].startswith("Tarbik") and farewell[1].startswith("URL: ")

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
+#include "support/rulebook.h"
 
 // Every allocation of the test binary is counted, so that a test can show
 // that a pass allocates nothing.
@@ -33,6 +35,20 @@ std::atomic<std::uint64_t> allocations{0};
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tarbik::rulebook {
+// For a failure message: the sheet's numbers in the record's order.
+void PrintTo(const Sheet& s, std::ostream* out) {
+    *out << s.race_name << " " << s.profession_name << ":";
+    for (std::int32_t v : s.attributes) *out << " " << v;
+    *out << " /";
+    for (std::int32_t v : s.bonuses) *out << " " << v;
+    *out << " / " << s.hit_points << " " << s.magic_points << " " << s.size_class << " "
+         << s.objects_perception_bonus << " " << s.mechanisms_perception_bonus << " "
+         << s.objects_perception << " " << s.mechanisms_perception << " " << s.carry_base << " "
+         << s.movement_modifier << " " << s.movement;
+}
+}  // namespace tarbik::rulebook
 
 namespace tarbik {
 namespace {
@@ -209,73 +225,24 @@ TEST(RollCharacter, SevenDrawsOfKnownSpansForEveryPair) {
     }
 }
 
-struct Range {
-    std::int32_t lowest;
-    std::int32_t highest;
-};
-
-struct PairRanges {
-    Race race;
-    Profession profession;
-    std::array<Range, kAttributeCount> attributes;  // strength .. charisma
-};
-
-// The range of every attribute for every pair, from the rules' table.
-const std::vector<PairRanges> kPairRanges{
-    {Race::Hobit, Profession::Valecnik, {{{8, 13}, {11, 16}, {13, 18}, {10, 15}, {8, 18}}}},
-    {Race::Hobit, Profession::Hranicar, {{{6, 11}, {11, 16}, {8, 13}, {10, 15}, {8, 18}}}},
-    {Race::Hobit, Profession::Alchymista, {{{3, 8}, {15, 20}, {12, 17}, {10, 15}, {8, 18}}}},
-    {Race::Hobit, Profession::Kouzelnik, {{{3, 8}, {11, 16}, {8, 13}, {12, 17}, {16, 21}}}},
-    {Race::Hobit, Profession::Zlodej, {{{3, 8}, {16, 21}, {8, 13}, {10, 15}, {15, 20}}}},
-    {Race::Kuduk, Profession::Valecnik, {{{10, 15}, {10, 15}, {14, 19}, {9, 14}, {7, 12}}}},
-    {Race::Kuduk, Profession::Hranicar, {{{8, 13}, {10, 15}, {10, 15}, {10, 15}, {7, 12}}}},
-    {Race::Kuduk, Profession::Alchymista, {{{5, 10}, {14, 19}, {13, 18}, {9, 14}, {7, 12}}}},
-    {Race::Kuduk, Profession::Kouzelnik, {{{5, 10}, {10, 15}, {10, 15}, {12, 17}, {13, 18}}}},
-    {Race::Kuduk, Profession::Zlodej, {{{5, 10}, {15, 20}, {10, 15}, {9, 14}, {12, 17}}}},
-    {Race::Trpaslik, Profession::Valecnik, {{{14, 19}, {7, 12}, {16, 21}, {8, 13}, {7, 12}}}},
-    {Race::Trpaslik, Profession::Hranicar, {{{12, 17}, {7, 12}, {12, 17}, {9, 14}, {7, 12}}}},
-    {Race::Trpaslik, Profession::Alchymista, {{{7, 12}, {11, 16}, {15, 20}, {8, 13}, {7, 12}}}},
-    {Race::Trpaslik, Profession::Kouzelnik, {{{7, 12}, {7, 12}, {12, 17}, {11, 16}, {11, 16}}}},
-    {Race::Trpaslik, Profession::Zlodej, {{{7, 12}, {12, 17}, {12, 17}, {8, 13}, {10, 15}}}},
-    {Race::Elf, Profession::Valecnik, {{{13, 18}, {10, 15}, {9, 14}, {12, 17}, {8, 18}}}},
-    {Race::Elf, Profession::Hranicar, {{{11, 16}, {10, 15}, {6, 11}, {14, 19}, {8, 18}}}},
-    {Race::Elf, Profession::Alchymista, {{{6, 11}, {14, 19}, {8, 13}, {12, 17}, {8, 18}}}},
-    {Race::Elf, Profession::Kouzelnik, {{{6, 11}, {10, 15}, {6, 11}, {16, 21}, {15, 20}}}},
-    {Race::Elf, Profession::Zlodej, {{{6, 11}, {15, 20}, {6, 11}, {12, 17}, {14, 19}}}},
-    {Race::Clovek, Profession::Valecnik, {{{13, 18}, {9, 14}, {13, 18}, {10, 15}, {2, 17}}}},
-    {Race::Clovek, Profession::Hranicar, {{{11, 16}, {9, 14}, {9, 14}, {12, 17}, {2, 17}}}},
-    {Race::Clovek, Profession::Alchymista, {{{6, 16}, {13, 18}, {12, 17}, {10, 15}, {2, 17}}}},
-    {Race::Clovek, Profession::Kouzelnik, {{{6, 16}, {9, 14}, {9, 14}, {14, 19}, {13, 18}}}},
-    {Race::Clovek, Profession::Zlodej, {{{6, 16}, {14, 19}, {9, 14}, {10, 15}, {12, 17}}}},
-    {Race::Barbar, Profession::Valecnik, {{{14, 19}, {8, 13}, {14, 19}, {6, 11}, {1, 16}}}},
-    {Race::Barbar, Profession::Hranicar, {{{12, 17}, {8, 13}, {11, 16}, {12, 17}, {1, 16}}}},
-    {Race::Barbar, Profession::Alchymista, {{{10, 15}, {12, 17}, {13, 18}, {6, 11}, {1, 16}}}},
-    {Race::Barbar, Profession::Kouzelnik, {{{10, 15}, {8, 13}, {11, 16}, {14, 19}, {11, 16}}}},
-    {Race::Barbar, Profession::Zlodej, {{{10, 15}, {13, 18}, {11, 16}, {6, 11}, {10, 15}}}},
-    {Race::Kroll, Profession::Valecnik, {{{16, 21}, {5, 10}, {16, 21}, {2, 7}, {1, 11}}}},
-    {Race::Kroll, Profession::Hranicar, {{{14, 19}, {5, 10}, {13, 18}, {6, 11}, {1, 11}}}},
-    {Race::Kroll, Profession::Alchymista, {{{11, 16}, {9, 14}, {15, 20}, {2, 7}, {1, 11}}}},
-    {Race::Kroll, Profession::Kouzelnik, {{{11, 16}, {5, 10}, {13, 18}, {8, 13}, {8, 13}}}},
-    {Race::Kroll, Profession::Zlodej, {{{11, 16}, {10, 15}, {13, 18}, {2, 7}, {7, 12}}}},
-};
-
 TEST(RollCharacter, ExtremeDrawsGiveTheBoundsOfEveryPair) {
-    ASSERT_EQ(kPairRanges.size(), static_cast<std::size_t>(kRaceCount * kProfessionCount));
-    for (const PairRanges& row : kPairRanges) {
-        SCOPED_TRACE(pair_name(row.race, row.profession));
-        Attributes lowest{};
-        Attributes highest{};
-        for (std::size_t a = 0; a < kAttributeCount; ++a) {
-            lowest[a] = row.attributes[a].lowest;
-            highest[a] = row.attributes[a].highest;
-        }
-        for (const bool high : {false, true}) {
-            CharacterSheet sheet = sheet_for(row.race, row.profession);
-            ExtremeDraws draws(high);
-            roll_character(sheet, draws);
-            EXPECT_EQ(draws.calls(), 7);
-            EXPECT_EQ(attributes_of(sheet), high ? highest : lowest)
-                << (high ? "always n - 1" : "always 0");
+    for (Race race : kRaces) {
+        for (Profession profession : kProfessions) {
+            SCOPED_TRACE(pair_name(race, profession));
+            Attributes lowest{};
+            Attributes highest{};
+            for (std::size_t a = 0; a < kAttributeCount; ++a) {
+                lowest[a] = rulebook::pair_ranges(code(race), code(profession))[a].lowest;
+                highest[a] = rulebook::pair_ranges(code(race), code(profession))[a].highest;
+            }
+            for (const bool high : {false, true}) {
+                CharacterSheet sheet = sheet_for(race, profession);
+                ExtremeDraws draws(high);
+                roll_character(sheet, draws);
+                EXPECT_EQ(draws.calls(), 7);
+                EXPECT_EQ(attributes_of(sheet), high ? highest : lowest)
+                    << (high ? "always n - 1" : "always 0");
+            }
         }
     }
 }
@@ -323,30 +290,9 @@ TEST(RollCharacter, WritesOnlyTheFiveAttributes) {
 // ---------------------------------------------------------------------------
 // The derived values.
 
-struct BonusBand {
-    std::int32_t lowest;
-    std::int32_t highest;
-    std::int32_t bonus;
-};
-
-TEST(AttributeBonus, EveryValueOfEveryBand) {
-    const std::array<BonusBand, 11> bands{{
-        {1, 1, -5},
-        {2, 3, -4},
-        {4, 5, -3},
-        {6, 7, -2},
-        {8, 9, -1},
-        {10, 12, 0},
-        {13, 14, +1},
-        {15, 16, +2},
-        {17, 18, +3},
-        {19, 20, +4},
-        {21, 21, +5},
-    }};
-    for (const BonusBand& band : bands) {
-        for (std::int32_t value = band.lowest; value <= band.highest; ++value) {
-            EXPECT_EQ(attribute_bonus(value), band.bonus) << "value " << value;
-        }
+TEST(AttributeBonus, EveryValueOfTheDice) {
+    for (std::int32_t value = 1; value <= 21; ++value) {
+        EXPECT_EQ(attribute_bonus(value), rulebook::bonus(value)) << "value " << value;
     }
 }
 
@@ -481,71 +427,42 @@ TEST(DeriveValues, MagicThresholds) {
     }
 }
 
-struct RaceCase {
-    Race race;
-    std::string_view name;
-    std::string_view size_class;
-    std::int32_t objects_perception_bonus;
-    std::int32_t mechanisms_perception_bonus;
-    std::int32_t movement_base;
-};
-
 TEST(DeriveValues, RaceConstants) {
-    const std::array<RaceCase, kRaceCount> cases{{
-        {Race::Hobit, "HOBIT", "A", 0, 5, 10},
-        {Race::Kuduk, "KUDUK", "A", 0, 5, 9},
-        {Race::Trpaslik, "TRPASLIK", "A", 5, 0, 8},
-        {Race::Elf, "ELF", "B", 0, 5, 12},
-        {Race::Clovek, "CLOVEK", "B", 0, 0, 11},  // neither perception bonus
-        {Race::Barbar, "BARBAR", "B", 5, 0, 12},
-        {Race::Kroll, "KROLL", "C", 5, 0, 11},
-    }};
-    for (const RaceCase& c : cases) {
-        SCOPED_TRACE(std::string(c.name));
+    for (Race race : kRaces) {
+        const rulebook::RaceRules& rules = rulebook::race_rules(code(race));
+        SCOPED_TRACE(std::string(rules.name));
         // Strength and dexterity with bonus 0 leave movement at the race's base;
         // an odd intelligence loses its half in the mechanisms chance.
         const std::array<std::array<std::int32_t, 2>, 3> intelligences{{{2, 1}, {13, 6}, {21, 10}}};
         for (const auto& [intelligence, half] : intelligences) {
-            CharacterSheet sheet = sheet_for(c.race, Profession::Hranicar);
+            CharacterSheet sheet = sheet_for(race, Profession::Hranicar);
             set_attributes(sheet, {11, 10, 10, intelligence, 10});
             derive_values(sheet);
-            EXPECT_EQ(sheet.race_name.view(), c.name);
-            EXPECT_EQ(sheet.size_class.view(), c.size_class);
-            EXPECT_EQ(sheet.objects_perception_bonus, c.objects_perception_bonus);
-            EXPECT_EQ(sheet.mechanisms_perception_bonus, c.mechanisms_perception_bonus);
-            EXPECT_EQ(sheet.objects_perception, intelligence + c.objects_perception_bonus);
-            EXPECT_EQ(sheet.mechanisms_perception, half + c.mechanisms_perception_bonus);
+            EXPECT_EQ(sheet.race_name.view(), rules.name);
+            EXPECT_EQ(sheet.size_class.view(), rules.size_class);
+            EXPECT_EQ(sheet.objects_perception_bonus, rules.objects_perception_bonus);
+            EXPECT_EQ(sheet.mechanisms_perception_bonus, rules.mechanisms_perception_bonus);
+            EXPECT_EQ(sheet.objects_perception, intelligence + rules.objects_perception_bonus);
+            EXPECT_EQ(sheet.mechanisms_perception, half + rules.mechanisms_perception_bonus);
             EXPECT_EQ(sheet.movement_modifier, 0);
-            EXPECT_EQ(sheet.movement, c.movement_base);
+            EXPECT_EQ(sheet.movement, rules.movement_base);
         }
     }
 }
 
-struct ProfessionCase {
-    Profession profession;
-    std::string_view name;
-    std::int32_t hit_point_base;
-};
-
 TEST(DeriveValues, ProfessionNamesAndHitPoints) {
-    const std::array<ProfessionCase, kProfessionCount> cases{{
-        {Profession::Valecnik, "VALECNIK", 10},
-        {Profession::Hranicar, "HRANICAR", 8},
-        {Profession::Alchymista, "ALCHYMISTA", 7},
-        {Profession::Kouzelnik, "KOUZELNIK", 6},
-        {Profession::Zlodej, "ZLODEJ", 6},
-    }};
     // constitution and its bonus
     const std::array<std::array<std::int32_t, 2>, 4> constitutions{{{6, -2}, {10, 0}, {13, 1}, {21, 5}}};
-    for (const ProfessionCase& c : cases) {
+    for (Profession profession : kProfessions) {
+        const rulebook::ProfessionRules& rules = rulebook::profession_rules(code(profession));
         for (const auto& [constitution, bonus] : constitutions) {
-            SCOPED_TRACE(std::string(c.name) + " constitution " + std::to_string(constitution));
-            CharacterSheet sheet = sheet_for(Race::Elf, c.profession);
+            SCOPED_TRACE(std::string(rules.name) + " constitution " + std::to_string(constitution));
+            CharacterSheet sheet = sheet_for(Race::Elf, profession);
             set_attributes(sheet, {10, 10, constitution, 10, 10});
             derive_values(sheet);
-            EXPECT_EQ(sheet.profession_name.view(), c.name);
+            EXPECT_EQ(sheet.profession_name.view(), rules.name);
             EXPECT_EQ(sheet.constitution_bonus, bonus);
-            EXPECT_EQ(sheet.hit_points, c.hit_point_base + bonus);
+            EXPECT_EQ(sheet.hit_points, rules.hit_point_base + bonus);
         }
     }
 }
@@ -614,6 +531,38 @@ TEST(DeriveValues, LeavesCodesAndAttributesAlone) {
 
 // ---------------------------------------------------------------------------
 // A whole pass.
+
+// The program's pass and the rulebook agree on every field, for every pair,
+// from states spread over the generator's whole range.
+TEST(Pass, AgreesWithTheRulebook) {
+    for (Race race : kRaces) {
+        for (Profession profession : kProfessions) {
+            SCOPED_TRACE(pair_name(race, profession));
+            for (std::uint32_t i = 0; i < 2000; ++i) {
+                const std::uint32_t state = i * 2654435761u;
+                CharacterSheet sheet = sheet_for(race, profession);
+                Generator generator(state);
+                roll_character(sheet, generator);
+                derive_values(sheet);
+
+                Generator same(state);
+                const rulebook::Attributes attributes = rulebook::roll(
+                    code(race), code(profession), [&same](std::int32_t n) { return same.random_below(n); });
+                const rulebook::Sheet want = rulebook::derive(code(race), code(profession), attributes);
+                const rulebook::Sheet got{
+                    sheet.race_name.view(), sheet.profession_name.view(), attributes_of(sheet),
+                    {sheet.strength_bonus, sheet.dexterity_bonus, sheet.constitution_bonus,
+                     sheet.intelligence_bonus, sheet.charisma_bonus},
+                    sheet.hit_points, sheet.magic_points, sheet.size_class.view(),
+                    sheet.objects_perception_bonus, sheet.mechanisms_perception_bonus,
+                    sheet.objects_perception, sheet.mechanisms_perception, sheet.carry_base,
+                    sheet.movement_modifier, sheet.movement};
+                ASSERT_EQ(got, want) << "state " << state;
+                ASSERT_EQ(generator.state(), same.state()) << "state " << state;
+            }
+        }
+    }
+}
 
 TEST(Pass, PreviousRecordAndZeroedRecordGiveTheSameSheet) {
     for (Race race : kRaces) {

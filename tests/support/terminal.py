@@ -1,12 +1,16 @@
-"""A small terminal emulator for the soak tests.
+"""A small terminal emulator for the byte stream that the program writes,
+shared by the soak test and the benchmarks (scripts/bench).
 
-It takes the byte stream that the program writes (cursor addressing,
-erasing, SGR colours, the line-drawing set, UTF-8) and keeps 80 x 25 cells
-with PC colour numbers. It calls `on_cursor_home_row(term)` whenever the
-cursor arrives at a given cell, which is where the program leaves it after a
-whole screen has been drawn.
+It takes cursor addressing, erasing, SGR colours, the line-drawing set and
+UTF-8, and keeps 80 x 25 cells with PC colour numbers. The stream may come in
+pieces cut anywhere: a sequence or character cut at the end of a piece waits
+for the next. Anything it does not know is listed in `unknown`. With `watch`
+set to (row, col, callback) it calls callback(term) whenever the cursor
+arrives at that cell, which is where the program leaves it after a whole
+screen has been drawn.
 """
 
+import codecs
 import re
 
 BOX = "\u2500"
@@ -20,6 +24,9 @@ TOKEN = re.compile(
     rb"|([^\x1b\r\n]+)",
     re.S,
 )
+
+# What may be left at the end of a piece: the start of an escape sequence.
+UNFINISHED = re.compile(rb"\x1b(\[[0-9;?<=>]*[ -/]*|[()])?\Z")
 
 
 def pc_of(ansi):
@@ -41,9 +48,15 @@ class Terminal:
         self.line_drawing = False
         self.unknown = []
         self.watch = None  # (row, col, callback)
+        self._pending = b""
+        self._utf8 = codecs.getincrementaldecoder("utf-8")("replace")
 
     def text(self, row):
         return "".join(cell[0] for cell in self.cells[row]).rstrip(" ")
+
+    def screen_text(self):
+        """The whole screen, one line per row, trailing blanks dropped."""
+        return "\n".join(self.text(r) for r in range(self.rows))
 
     def fg_at(self, row, col):
         return self.cells[row][col][1]
@@ -72,9 +85,12 @@ class Terminal:
             self.wrap_pending = True
 
     def _write(self, chunk):
-        for ch in chunk.decode("utf-8", "replace"):
+        for ch in self._utf8.decode(chunk):
             if ch == BOX or (self.line_drawing and ch == "q"):
                 self._put(BOX)
+            elif ch == "\b":
+                self.col = max(self.col - 1, 0)
+                self.wrap_pending = False
             elif " " <= ch <= "~":
                 self._put(ch)
             else:
@@ -144,6 +160,11 @@ class Terminal:
             self.unknown.append("CSI %s%s" % (params, final))
 
     def feed(self, data):
+        data = self._pending + data
+        unfinished = UNFINISHED.search(data)
+        self._pending = data[unfinished.start():] if unfinished else b""
+        if unfinished:
+            data = data[:unfinished.start()]
         watch = self.watch
         for m in TOKEN.finditer(data):
             before = (self.row, self.col)
@@ -164,5 +185,11 @@ class Terminal:
                 self._write(m.group(9))
             if watch is not None and (self.row, self.col) == watch[:2] and before != watch[:2]:
                 watch[2](self)
-        if data.endswith(b"\x1b"):
-            self.unknown.append("ESC at the end")
+
+    def close(self):
+        """The stream has ended: a sequence or character left unfinished is
+        listed in `unknown`."""
+        if self._pending:
+            self.unknown.append("unfinished at the end: %r" % self._pending)
+        if self._utf8.decode(b"", final=True):
+            self.unknown.append("a UTF-8 character cut at the end")
