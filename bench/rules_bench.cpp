@@ -67,8 +67,7 @@ BENCHMARK(BM_Pass)
     ->Args({7, 4})   // Kroll Kouzelnik
     ->Args({4, 3});  // Elf Alchymista
 
-// Every pair in turn, so that the pair's rule functions change from one pass
-// to the next.
+// Every pair in turn, so that the pair changes from one pass to the next.
 void BM_PassEveryPair(benchmark::State& state) {
     auto sheets = sheets_of_every_pair();
     std::uint32_t seed = 0;
