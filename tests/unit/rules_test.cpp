@@ -302,84 +302,71 @@ TEST(AttributeBonus, OutsideTheDiceTheNearerEnd) {
     for (const auto& [value, bonus] : cases) EXPECT_EQ(attribute_bonus(value), bonus) << value;
 }
 
+// What the sheet shows, in the rulebook's terms.
+rulebook::Sheet shown(const CharacterSheet& s) {
+    return {s.race_name.view(),
+            s.profession_name.view(),
+            attributes_of(s),
+            {s.strength_bonus, s.dexterity_bonus, s.constitution_bonus, s.intelligence_bonus,
+             s.charisma_bonus},
+            s.hit_points,
+            s.magic_points,
+            s.size_class.view(),
+            s.objects_perception_bonus,
+            s.mechanisms_perception_bonus,
+            s.objects_perception,
+            s.mechanisms_perception,
+            s.carry_base,
+            s.movement_modifier,
+            s.movement};
+}
+
 struct ExpectedSheet {
     Race race;
     Profession profession;
     std::vector<std::int32_t> draws;  // none: the attributes are set directly
-    Attributes attributes;
-    std::string_view race_name;
-    std::string_view profession_name;
-    Attributes bonuses;
-    std::int32_t hit_points;
-    std::int32_t magic_points;
-    std::string_view size_class;
-    std::int32_t objects_perception_bonus;
-    std::int32_t mechanisms_perception_bonus;
-    std::int32_t objects_perception;
-    std::int32_t mechanisms_perception;
-    std::int32_t carry_base;
-    std::int32_t movement_modifier;
-    std::int32_t movement;
+    rulebook::Sheet sheet;
 };
-
-void expect_sheet(const CharacterSheet& sheet, const ExpectedSheet& e) {
-    EXPECT_EQ(sheet.race, code(e.race));
-    EXPECT_EQ(sheet.profession, code(e.profession));
-    EXPECT_EQ(attributes_of(sheet), e.attributes);
-    EXPECT_EQ(sheet.race_name.view(), e.race_name);
-    EXPECT_EQ(sheet.profession_name.view(), e.profession_name);
-    EXPECT_EQ((Attributes{sheet.strength_bonus, sheet.dexterity_bonus, sheet.constitution_bonus,
-                          sheet.intelligence_bonus, sheet.charisma_bonus}),
-              e.bonuses);
-    EXPECT_EQ(sheet.hit_points, e.hit_points);
-    EXPECT_EQ(sheet.magic_points, e.magic_points);
-    EXPECT_EQ(sheet.size_class.view(), e.size_class);
-    EXPECT_EQ(sheet.objects_perception_bonus, e.objects_perception_bonus);
-    EXPECT_EQ(sheet.mechanisms_perception_bonus, e.mechanisms_perception_bonus);
-    EXPECT_EQ(sheet.objects_perception, e.objects_perception);
-    EXPECT_EQ(sheet.mechanisms_perception, e.mechanisms_perception);
-    EXPECT_EQ(sheet.carry_base, e.carry_base);
-    EXPECT_EQ(sheet.movement_modifier, e.movement_modifier);
-    EXPECT_EQ(sheet.movement, e.movement);
-}
 
 // Whole sheets worked out by hand from the rules: the worked rolls through
 // the dice, the others from attributes set directly.
 TEST(DeriveValues, WholeSheets) {
     const std::vector<ExpectedSheet> cases{
         // The rolls from generator state 0.
-        {Race::Hobit, Profession::Valecnik, {0, 0, 5, 1, 3, 4, 1}, {12, 11, 14, 11, 11}, "HOBIT",
-         "VALECNIK", {0, 0, 1, 0, 0}, 11, 0, "A", 0, 5, 11, 10, 360, 0, 10},
-        {Race::Clovek, Profession::Zlodej, {0, 0, 5, 1, 4, 4, 1}, {6, 18, 14, 11, 13}, "CLOVEK",
-         "ZLODEJ", {-2, 3, 1, 0, 1}, 7, 0, "B", 0, 0, 11, 5, 300, -1, 10},
-        {Race::Kroll, Profession::Kouzelnik, {2, 3, 4, 5, 10, 1, 0}, {13, 8, 17, 9, 8}, "KROLL",
-         "KOUZELNIK", {1, -1, 3, -1, -1}, 9, 7, "C", 5, 0, 14, 4, 390, 1, 12},
+        {Race::Hobit, Profession::Valecnik, {0, 0, 5, 1, 3, 4, 1},
+         {"HOBIT", "VALECNIK", {12, 11, 14, 11, 11}, {0, 0, 1, 0, 0}, 11, 0, "A", 0, 5, 11, 10, 360, 0, 10}},
+        {Race::Clovek, Profession::Zlodej, {0, 0, 5, 1, 4, 4, 1},
+         {"CLOVEK", "ZLODEJ", {6, 18, 14, 11, 13}, {-2, 3, 1, 0, 1}, 7, 0, "B", 0, 0, 11, 5, 300, -1, 10}},
+        {Race::Kroll, Profession::Kouzelnik, {2, 3, 4, 5, 10, 1, 0},
+         {"KROLL", "KOUZELNIK", {13, 8, 17, 9, 8}, {1, -1, 3, -1, -1}, 9, 7, "C", 5, 0, 14, 4, 390, 1, 12}},
         // The strongest: loads 1020, 1530 and 2040 follow from carry_base 510.
-        {Race::Kroll, Profession::Valecnik, {}, {21, 5, 21, 2, 1}, "KROLL", "VALECNIK",
-         {5, -3, 5, -4, -5}, 15, 0, "C", 5, 0, 7, 1, 510, 7, 18},
+        {Race::Kroll, Profession::Valecnik, {},
+         {"KROLL", "VALECNIK", {21, 5, 21, 2, 1}, {5, -3, 5, -4, -5}, 15, 0, "C", 5, 0, 7, 1, 510, 7, 18}},
         // The slowest: 10 - 8 + 0.
-        {Race::Hobit, Profession::Kouzelnik, {}, {3, 11, 8, 12, 16}, "HOBIT", "KOUZELNIK",
-         {-4, 0, -1, 0, 2}, 5, 8, "A", 0, 5, 12, 11, 240, -8, 2},
-        {Race::Elf, Profession::Alchymista, {}, {11, 17, 6, 21, 20}, "ELF", "ALCHYMISTA",
-         {0, 3, -2, 5, 4}, 5, 9, "B", 0, 5, 21, 15, 360, 3, 15},
-        {Race::Trpaslik, Profession::Hranicar, {}, {17, 10, 12, 13, 7}, "TRPASLIK", "HRANICAR",
-         {3, 0, 0, 1, -2}, 8, 0, "A", 5, 0, 18, 6, 450, 6, 14},
-        {Race::Kuduk, Profession::Zlodej, {}, {5, 20, 10, 9, 12}, "KUDUK", "ZLODEJ",
-         {-3, 4, 0, -1, 0}, 6, 0, "A", 0, 5, 9, 9, 270, -2, 7},
-        {Race::Barbar, Profession::Kouzelnik, {}, {15, 8, 16, 19, 11}, "BARBAR", "KOUZELNIK",
-         {2, -1, 2, 4, 0}, 8, 9, "B", 5, 0, 24, 9, 420, 3, 15},
+        {Race::Hobit, Profession::Kouzelnik, {},
+         {"HOBIT", "KOUZELNIK", {3, 11, 8, 12, 16}, {-4, 0, -1, 0, 2}, 5, 8, "A", 0, 5, 12, 11, 240, -8, 2}},
+        {Race::Elf, Profession::Alchymista, {},
+         {"ELF", "ALCHYMISTA", {11, 17, 6, 21, 20}, {0, 3, -2, 5, 4}, 5, 9, "B", 0, 5, 21, 15, 360, 3, 15}},
+        {Race::Trpaslik, Profession::Hranicar, {},
+         {"TRPASLIK", "HRANICAR", {17, 10, 12, 13, 7}, {3, 0, 0, 1, -2}, 8, 0, "A", 5, 0, 18, 6, 450, 6, 14}},
+        {Race::Kuduk, Profession::Zlodej, {},
+         {"KUDUK", "ZLODEJ", {5, 20, 10, 9, 12}, {-3, 4, 0, -1, 0}, 6, 0, "A", 0, 5, 9, 9, 270, -2, 7}},
+        {Race::Barbar, Profession::Kouzelnik, {},
+         {"BARBAR", "KOUZELNIK", {15, 8, 16, 19, 11}, {2, -1, 2, 4, 0}, 8, 9, "B", 5, 0, 24, 9, 420, 3, 15}},
     };
     for (const ExpectedSheet& e : cases) {
         SCOPED_TRACE(pair_name(e.race, e.profession));
         CharacterSheet sheet = sheet_for(e.race, e.profession);
         if (e.draws.empty()) {
-            set_attributes(sheet, e.attributes);
+            set_attributes(sheet, e.sheet.attributes);
         } else {
             ScriptedDraws draws(e.draws);
             roll_character(sheet, draws);
         }
         derive_values(sheet);
-        expect_sheet(sheet, e);
+        EXPECT_EQ(sheet.race, code(e.race));
+        EXPECT_EQ(sheet.profession, code(e.profession));
+        EXPECT_EQ(shown(sheet), e.sheet);
     }
 }
 
@@ -549,15 +536,7 @@ TEST(Pass, AgreesWithTheRulebook) {
                 const rulebook::Attributes attributes = rulebook::roll(
                     code(race), code(profession), [&same](std::int32_t n) { return same.random_below(n); });
                 const rulebook::Sheet want = rulebook::derive(code(race), code(profession), attributes);
-                const rulebook::Sheet got{
-                    sheet.race_name.view(), sheet.profession_name.view(), attributes_of(sheet),
-                    {sheet.strength_bonus, sheet.dexterity_bonus, sheet.constitution_bonus,
-                     sheet.intelligence_bonus, sheet.charisma_bonus},
-                    sheet.hit_points, sheet.magic_points, sheet.size_class.view(),
-                    sheet.objects_perception_bonus, sheet.mechanisms_perception_bonus,
-                    sheet.objects_perception, sheet.mechanisms_perception, sheet.carry_base,
-                    sheet.movement_modifier, sheet.movement};
-                ASSERT_EQ(got, want) << "state " << state;
+                ASSERT_EQ(shown(sheet), want) << "state " << state;
                 ASSERT_EQ(generator.state(), same.state()) << "state " << state;
             }
         }
