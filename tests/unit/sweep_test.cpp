@@ -7,6 +7,7 @@
 // number of the sheet: every pass lies within a range exactly when the lowest
 // and the highest do. The texts are compared on every pass.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -163,7 +164,11 @@ void sweep(std::atomic<int>& next_minute, std::array<Seen, kPairCount>& seen) {
 }
 
 TEST(Sweep, EveryTimeOfDayForEveryPair) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+    // The cores this process may run on (taskset, a container's limit), not
+    // all the machine has.
+    cpu_set_t cores;
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const unsigned threads = std::clamp(static_cast<unsigned>(usable), 1u, 64u);
     std::vector<std::array<Seen, kPairCount>> per_thread(threads);
     std::atomic<int> next_minute{0};
 
