@@ -46,8 +46,9 @@
 //     cannot belong to it is dropped, and that byte is taken by itself.
 #include "console/keys.h"
 
-#include <charconv>
 #include <span>
+
+#include "console/number.h"
 
 namespace tarbik {
 
@@ -347,9 +348,8 @@ unsigned letter_modifiers(const Params& p) {
 class PlainBytes {
 public:
     void add(std::uint8_t byte) { bytes_[size_++] = static_cast<char>(byte); }
-    void add_number(unsigned n) {
-        const auto end = std::to_chars(bytes_.data() + size_, bytes_.data() + bytes_.size(), n).ptr;
-        size_ = static_cast<std::size_t>(end - bytes_.data());
+    void add(std::string_view text) {
+        for (const char ch : text) bytes_[size_++] = ch;
     }
     std::string_view view() const { return {bytes_.data(), size_}; }
 
@@ -630,7 +630,7 @@ void KeyDecoder::decode_pending() {
     unsigned modifiers = 0;
     const unsigned rxvt = intro == '[' ? rxvt_modifiers(final) : 0;
     if (final == '~' || rxvt != 0) {
-        plain.add_number(params.value[0]);
+        plain.add(decimal_text(static_cast<std::int32_t>(params.value[0])).view());
         plain.add('~');
         modifiers = rxvt != 0 ? rxvt : params.count == 2 ? xterm_modifiers(params.value[1]) : 0;
     } else {
