@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          screen.cursor_column() >= 0 && screen.cursor_column() < tarbik::Screen::kColumns,
                      "cursor at %d,%d", screen.cursor_row(), screen.cursor_column());
     }
-    FUZZ_REQUIRE(terminal.largest_frame < tarbik::FrameBuffer::kCapacity, "a frame of %zu bytes fills the buffer",
+    FUZZ_REQUIRE(terminal.largest_frame < tarbik::Terminal::kFrameCapacity, "a frame of %zu bytes fills the buffer",
                  terminal.largest_frame);
     FUZZ_REQUIRE(status == 0 || status == 1 || (status == 255 && may_break), "the run ended with status %d",
                  status);

@@ -21,6 +21,7 @@
 #include "check.h"
 #include "console/renderer.h"
 #include "console/screen.h"
+#include "support/fakes.h"
 #include "support/vt.h"
 
 namespace {
@@ -130,7 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer.set_traits({(data[0] & 1) != 0, (data[0] & 2) != 0});
     tarbik::testing::VirtualTerminal vt;
     tarbik::View view;
-    tarbik::FrameBuffer frame;
+    tarbik::testing::FakeTerminal terminal;
+    tarbik::FrameBuffer frame(terminal);
+    // Draws the model's view; gives the bytes of the frame.
+    auto render = [&] {
+        terminal.frames.clear();
+        renderer.render(screen, view, frame);
+        frame.send();
+        return terminal.output();
+    };
     // The model is drawn only from its first clear on, as the console does.
     screen.clear();
     ref.clear();
@@ -199,9 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 [[fallthrough]];
             }
             case 8: {
-                frame.clear();
-                renderer.render(screen, view, frame);
-                const std::string bytes(frame.view());
+                const std::string bytes = render();
                 vt.feed(bytes);
                 check_terminal(vt, screen, view, bytes);
                 break;
@@ -215,9 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_model(screen, ref, i, ((op >> 4) >= 7 && (op >> 4) <= 8) || i % 32 == 0);
     }
     check_model(screen, ref, size, true);
-    frame.clear();
-    renderer.render(screen, view, frame);
-    const std::string bytes(frame.view());
+    const std::string bytes = render();
     vt.feed(bytes);
     check_terminal(vt, screen, view, bytes);
     return 0;

@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "console/number.h"
 
@@ -18,6 +17,7 @@ Console::Console(Terminal& terminal, Clock& clock, FileSystem& files)
     : terminal_(terminal),
       clock_(clock),
       files_(files),
+      frame_(terminal),
       decoder_(terminal.traits().utf8) {
     renderer_.set_traits(terminal.traits());
 }
@@ -62,11 +62,7 @@ void Console::write_text(std::string_view text) {
     if (!text.empty()) unsent_text_ = true;
 }
 
-void Console::write_number(std::int32_t value) {
-    std::array<char, 12> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    write_text({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
-}
+void Console::write_number(std::int32_t value) { write_text(decimal_text(value).view()); }
 
 void Console::write_line(std::string_view text) {
     write_text(text);
@@ -123,10 +119,7 @@ void Console::flush() {
         redraw_ = false;
         sent_version_ = screen_.version();
     }
-    if (!frame_.empty()) {
-        terminal_.write_frame(frame_.view());
-        frame_.clear();
-    }
+    frame_.send();
 }
 
 // --- Keyboard -------------------------------------------------------------

@@ -60,7 +60,6 @@ public:
     // --- Time and chance --------------------------------------------------
     void delay_ms(int milliseconds);
     void randomize();
-    std::int32_t random_below(std::int32_t n) { return generator_.random_below(n); }
     Generator& generator() { return generator_; }
 
     // --- Output file ------------------------------------------------------

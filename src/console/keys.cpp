@@ -1,21 +1,27 @@
 // Terminal input to PC keyboard codes.
 //
-// What the decoder understands, all turned into the same PC codes:
-//   - CSI (Escape [) and SS3 (Escape O) cursor, editing and function keys of
-//     xterm, screen and tmux, with xterm's modifier parameter "1;m" / "n;m"
-//     (m = 1 + shift 1 + alt 2 + ctrl 4; with several, ctrl wins over alt and
+// The file has two halves. The tables say which bytes each family of
+// terminals sends for which key, and which codes the PC keyboard gives for
+// it. The decoder after them only knows the syntax: it cuts the input into
+// characters, UTF-8 characters, Escape sequences and strings, takes the
+// modifiers out of a sequence and looks up what is left in the tables.
+//
+// How a sequence is looked up:
+//   - xterm adds a modifier parameter m = 1 + shift 1 + alt 2 + ctrl 4 (meta
+//     8 has no PC meaning): Escape [ n ; m ~ for the numbered keys, and
+//     Escape [ 1 ; m X or Escape O m X for the keys ending in one of the
+//     letters A B C D F H P Q R S. rxvt ends a numbered key with $ (shift),
+//     ^ (ctrl) or @ (ctrl and shift) instead of ~. Without the modifier the
+//     sequence is looked up as the key sends it plain: Escape [ n ~,
+//     Escape [ X or Escape O X. Sequences ending in any other byte are
+//     looked up as they are, their parameters ignored.
+//   - A row may stand for a key with modifiers itself (rxvt's Shift and
+//     Ctrl arrows, F13..F20). With several modifiers ctrl wins over alt and
 //     alt over shift; shift alone on a cursor or editing key gives its plain
-//     code, as on the PC);
-//   - rxvt: Escape [ 7~ / 8~ for Home and End, Shift arrows Escape [ a..d,
-//     Ctrl arrows Escape O a..d, the suffixes $ (shift), ^ (ctrl) and
-//     @ (ctrl and shift) in place of ~, and the shifted function keys
-//     Escape [ 25~..34~. rxvt, the Linux console and xterm's VT220 keyboard
-//     all send those as F13..F20 for Shift+F3..Shift+F10; Shift+F1 and
-//     Shift+F2 arrive as F11 and F12 (23~, 24~) and so are taken as those;
-//   - the Linux console's F1..F5, Escape [ [ A..E, and its Shift+Tab,
-//     Escape Tab;
-//   - the application keypad, Escape O M (Enter), X (=) and j..y
-//     (* + , - . / 0..9), as the characters of those keys.
+//     code, as on the PC.
+//   - rxvt, the Linux console and xterm's VT220 keyboard all send F13..F20
+//     for Shift+F3..Shift+F10; Shift+F1 and Shift+F2 arrive as F11 and F12
+//     and so are taken as those.
 //
 // Choices where terminals and the PC do not line up:
 //   - NUL (Ctrl-Space) gives nothing. The PC gives 0 and 3 for it, but a 3
@@ -26,7 +32,7 @@
 //     Escape followed by any other printable character is an Alt key the PC
 //     has no code for: both bytes give nothing. Escape followed by a control
 //     character, Delete or a non-ASCII byte is the Escape key, and the byte is
-//     then taken by itself.
+//     then taken by itself (unless a table has the pair, as Escape Tab).
 //   - Escape [ , Escape O, Escape P and Escape ] wait for more. When nothing
 //     more comes, Escape O and Escape P are Alt+O and Alt+P like every other
 //     letter; Escape [ and Escape ] give nothing. Escape P followed by a
@@ -40,11 +46,245 @@
 //     cannot belong to it is dropped, and that byte is taken by itself.
 #include "console/keys.h"
 
-#include <string_view>
+#include <span>
+
+#include "console/number.h"
 
 namespace tarbik {
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// The PC keyboard
+
+// Modifier bits as xterm counts them.
+constexpr unsigned kShift = 1;
+constexpr unsigned kAlt = 2;
+constexpr unsigned kCtrl = 4;
+
+// The keys whose scan code changes with Shift, Ctrl or Alt.
+struct ModifiedScans {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr ModifiedScans kModifiedScans[] = {
+    {key::kUp, key::kUp, 141, 152},
+    {key::kDown, key::kDown, 145, 160},
+    {key::kLeft, key::kLeft, 115, 155},
+    {key::kRight, key::kRight, 116, 157},
+    {key::kHome, key::kHome, 119, 151},
+    {key::kEnd, key::kEnd, 117, 159},
+    {key::kPageUp, key::kPageUp, 132, 153},
+    {key::kPageDown, key::kPageDown, 118, 161},
+    {key::kInsert, key::kInsert, 146, 162},
+    {key::kDelete, key::kDelete, 147, 163},
+    {59, 84, 94, 104},  // F1
+    {60, 85, 95, 105},
+    {61, 86, 96, 106},
+    {62, 87, 97, 107},
+    {63, 88, 98, 108},
+    {64, 89, 99, 109},
+    {65, 90, 100, 110},
+    {66, 91, 101, 111},
+    {67, 92, 102, 112},
+    {68, 93, 103, 113},  // F10
+    {key::kF11, 135, 137, 139},
+    {key::kF12, 136, 138, 140},
+};
+
+// The scan code of the key with plain code `plain` and these modifiers.
+constexpr std::uint8_t with_modifiers(std::uint8_t plain, unsigned modifiers) {
+    for (const ModifiedScans& k : kModifiedScans) {
+        if (k.plain != plain) continue;
+        if (modifiers & kCtrl) return k.ctrl;
+        if (modifiers & kAlt) return k.alt;
+        if (modifiers & kShift) return k.shift;
+        return k.plain;
+    }
+    return plain;  // no other codes: Shift+Tab
+}
+
+// Alt with a character key: the rows of letter keys, then the digits, - and =.
+constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr std::uint8_t kLetterRowScans[] = {16, 30, 44};
+constexpr std::string_view kDigitRow = "1234567890-=";
+constexpr std::uint8_t kDigitRowScan = 120;
+
+// Scan code of Alt with the key of character ch; 0 when the PC has none.
+constexpr std::uint8_t alt_scan(std::uint8_t ch) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<std::uint8_t>(ch - 'A' + 'a');
+    for (std::size_t r = 0; r < std::size(kLetterRows); ++r) {
+        const std::size_t at = kLetterRows[r].find(static_cast<char>(ch));
+        if (at != std::string_view::npos) return static_cast<std::uint8_t>(kLetterRowScans[r] + at);
+    }
+    const std::size_t at = kDigitRow.find(static_cast<char>(ch));
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(kDigitRowScan + at);
+    return 0;
+}
+
+constexpr std::uint8_t kAltO = alt_scan('o');
+constexpr std::uint8_t kAltP = alt_scan('p');
+
+// ---------------------------------------------------------------------------
+// What terminals send
+
+// A key as a row names it: a character, or a key without one by its plain
+// scan code.
+struct Key {
+    bool extended;
+    std::uint8_t code;
+};
+constexpr Key character(std::uint8_t c) { return {false, c}; }
+constexpr Key scan(std::uint8_t s) { return {true, s}; }
+constexpr Key function_key(unsigned n) {  // F1..F12
+    return scan(static_cast<std::uint8_t>(n <= 10 ? key::kF1 + n - 1 : key::kF11 + n - 11));
+}
+
+struct KeyRow {
+    std::string_view bytes;      // without xterm's modifier parameter
+    Key key;
+    unsigned modifiers = 0;      // the modifiers the bytes stand for themselves
+};
+
+constexpr KeyRow kXterm[] = {
+    {"\033[A", scan(key::kUp)},
+    {"\033[B", scan(key::kDown)},
+    {"\033[C", scan(key::kRight)},
+    {"\033[D", scan(key::kLeft)},
+    {"\033[H", scan(key::kHome)},
+    {"\033[F", scan(key::kEnd)},
+    {"\033[2~", scan(key::kInsert)},
+    {"\033[3~", scan(key::kDelete)},
+    {"\033[5~", scan(key::kPageUp)},
+    {"\033[6~", scan(key::kPageDown)},
+    {"\033OP", function_key(1)},
+    {"\033OQ", function_key(2)},
+    {"\033OR", function_key(3)},
+    {"\033OS", function_key(4)},
+    {"\033[15~", function_key(5)},
+    {"\033[17~", function_key(6)},
+    {"\033[18~", function_key(7)},
+    {"\033[19~", function_key(8)},
+    {"\033[20~", function_key(9)},
+    {"\033[21~", function_key(10)},
+    {"\033[23~", function_key(11)},
+    {"\033[24~", function_key(12)},
+    {"\033[Z", scan(key::kShiftTab)},
+};
+
+// Application cursor keys and the application keypad.
+constexpr KeyRow kXtermApplication[] = {
+    {"\033OA", scan(key::kUp)},
+    {"\033OB", scan(key::kDown)},
+    {"\033OC", scan(key::kRight)},
+    {"\033OD", scan(key::kLeft)},
+    {"\033OH", scan(key::kHome)},
+    {"\033OF", scan(key::kEnd)},
+    {"\033OM", character(key::kEnter)},
+    {"\033OI", character(key::kTab)},
+    {"\033OX", character('=')},
+    {"\033Oj", character('*')},
+    {"\033Ok", character('+')},
+    {"\033Ol", character(',')},
+    {"\033Om", character('-')},
+    {"\033On", character('.')},
+    {"\033Oo", character('/')},
+    {"\033Op", character('0')},
+    {"\033Oq", character('1')},
+    {"\033Or", character('2')},
+    {"\033Os", character('3')},
+    {"\033Ot", character('4')},
+    {"\033Ou", character('5')},
+    {"\033Ov", character('6')},
+    {"\033Ow", character('7')},
+    {"\033Ox", character('8')},
+    {"\033Oy", character('9')},
+};
+
+// F1..F4 with a modifier move from Escape O to Escape [ 1 ; m.
+constexpr KeyRow kXtermModified[] = {
+    {"\033[P", function_key(1)},
+    {"\033[Q", function_key(2)},
+    {"\033[R", function_key(3)},
+    {"\033[S", function_key(4)},
+};
+
+constexpr KeyRow kRxvt[] = {
+    {"\033[7~", scan(key::kHome)},
+    {"\033[8~", scan(key::kEnd)},
+    {"\033[11~", function_key(1)},
+    {"\033[12~", function_key(2)},
+    {"\033[13~", function_key(3)},
+    {"\033[14~", function_key(4)},
+    {"\033[a", scan(key::kUp), kShift},
+    {"\033[b", scan(key::kDown), kShift},
+    {"\033[c", scan(key::kRight), kShift},
+    {"\033[d", scan(key::kLeft), kShift},
+    {"\033Oa", scan(key::kUp), kCtrl},
+    {"\033Ob", scan(key::kDown), kCtrl},
+    {"\033Oc", scan(key::kRight), kCtrl},
+    {"\033Od", scan(key::kLeft), kCtrl},
+    {"\033[25~", function_key(3), kShift},  // F13
+    {"\033[26~", function_key(4), kShift},
+    {"\033[28~", function_key(5), kShift},
+    {"\033[29~", function_key(6), kShift},
+    {"\033[31~", function_key(7), kShift},
+    {"\033[32~", function_key(8), kShift},
+    {"\033[33~", function_key(9), kShift},
+    {"\033[34~", function_key(10), kShift},  // F20
+};
+
+constexpr KeyRow kLinuxConsole[] = {
+    {"\033[[A", function_key(1)},
+    {"\033[[B", function_key(2)},
+    {"\033[[C", function_key(3)},
+    {"\033[[D", function_key(4)},
+    {"\033[[E", function_key(5)},
+    {"\033[1~", scan(key::kHome)},
+    {"\033[4~", scan(key::kEnd)},
+    {"\033\t", scan(key::kShiftTab)},
+};
+
+// screen and tmux send everything else as xterm does.
+constexpr KeyRow kScreen[] = {
+    {"\033[1~", scan(key::kHome)},
+    {"\033[4~", scan(key::kEnd)},
+};
+
+constexpr std::span<const KeyRow> kDialects[] = {
+    kXterm, kXtermApplication, kXtermModified, kRxvt, kLinuxConsole, kScreen,
+};
+
+// Where dialects share bytes, they mean the same key.
+constexpr bool dialects_agree() {
+    for (const auto& table : kDialects) {
+        for (const KeyRow& row : table) {
+            for (const auto& other_table : kDialects) {
+                for (const KeyRow& other : other_table) {
+                    if (row.bytes == other.bytes &&
+                        (row.key.extended != other.key.extended || row.key.code != other.key.code ||
+                         row.modifiers != other.modifiers)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+static_assert(dialects_agree());
+
+const KeyRow* find_row(std::string_view bytes) {
+    for (const auto& table : kDialects) {
+        for (const KeyRow& row : table) {
+            if (row.bytes == bytes) return &row;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Syntax
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBell = 0x07;
@@ -54,76 +294,18 @@ constexpr bool is_middle(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 constexpr bool is_printable(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
 
-// Scan code of Alt with the key of character ch; 0 when the PC has none.
-constexpr std::uint8_t alt_scan(std::uint8_t ch) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<std::uint8_t>(ch - 'A' + 'a');
-    constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    constexpr std::uint8_t row_start[] = {16, 30, 44};
-    for (std::size_t r = 0; r < 3; ++r) {
-        const std::size_t at = rows[r].find(static_cast<char>(ch));
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(row_start[r] + at);
-    }
-    if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(120 + (ch - '1'));
-    if (ch == '0') return 129;
-    if (ch == '-') return 130;
-    if (ch == '=') return 131;
-    return 0;
-}
-
-constexpr std::uint8_t kAltO = alt_scan('o');
-constexpr std::uint8_t kAltP = alt_scan('p');
-
-// Modifier bits as xterm counts them.
-constexpr unsigned kShift = 1;
-constexpr unsigned kAlt = 2;
-constexpr unsigned kCtrl = 4;
+// The final bytes after which xterm's parameters are a modifier.
+constexpr std::string_view kModifiedFinals = "ABCDFHPQRS";
 
 // xterm's modifier parameter m is 1 + the bits; meta (8) has no PC meaning.
 constexpr unsigned xterm_modifiers(unsigned m) { return m >= 2 ? (m - 1) & 7U : 0; }
 
-// The scan codes of one key plain and with each modifier.
-struct ScanCodes {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes kUpCodes{key::kUp, key::kUp, 141, 152};
-constexpr ScanCodes kDownCodes{key::kDown, key::kDown, 145, 160};
-constexpr ScanCodes kLeftCodes{key::kLeft, key::kLeft, 115, 155};
-constexpr ScanCodes kRightCodes{key::kRight, key::kRight, 116, 157};
-constexpr ScanCodes kHomeCodes{key::kHome, key::kHome, 119, 151};
-constexpr ScanCodes kEndCodes{key::kEnd, key::kEnd, 117, 159};
-constexpr ScanCodes kPageUpCodes{key::kPageUp, key::kPageUp, 132, 153};
-constexpr ScanCodes kPageDownCodes{key::kPageDown, key::kPageDown, 118, 161};
-constexpr ScanCodes kInsertCodes{key::kInsert, key::kInsert, 146, 162};
-constexpr ScanCodes kDeleteCodes{key::kDelete, key::kDelete, 147, 163};
-
-// F1..F12, n from 1.
-constexpr ScanCodes function_codes(unsigned n) {
-    if (n == 11) return {key::kF11, 135, 137, 139};
-    if (n == 12) return {key::kF12, 136, 138, 140};
-    const auto i = static_cast<std::uint8_t>(n - 1);
-    return {static_cast<std::uint8_t>(key::kF1 + i), static_cast<std::uint8_t>(84 + i),
-            static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
-}
-
-constexpr std::uint8_t pick(const ScanCodes& codes, unsigned modifiers) {
-    if (modifiers & kCtrl) return codes.ctrl;
-    if (modifiers & kAlt) return codes.alt;
-    if (modifiers & kShift) return codes.shift;
-    return codes.plain;
-}
-
-// What a complete sequence stands for.
-struct Decoded {
-    enum class Kind : std::uint8_t { Nothing, Character, Extended };
-    Kind kind = Kind::Nothing;
-    std::uint8_t code = 0;
-};
-
-constexpr Decoded character(std::uint8_t c) { return {Decoded::Kind::Character, c}; }
-constexpr Decoded extended(std::uint8_t scan) { return {Decoded::Kind::Extended, scan}; }
-constexpr Decoded extended(const ScanCodes& codes, unsigned modifiers) {
-    return extended(pick(codes, modifiers));
+// rxvt's final bytes in place of "~".
+constexpr unsigned rxvt_modifiers(std::uint8_t final) {
+    if (final == '$') return kShift;
+    if (final == '^') return kCtrl;
+    if (final == '@') return kCtrl | kShift;
+    return 0;
 }
 
 // At most two numeric parameters; anything else (private markers,
@@ -154,98 +336,27 @@ Params parse_params(const std::uint8_t* bytes, std::size_t size) {
     return p;
 }
 
-// Modifiers of a cursor or function key that ends in a letter: "1;m" or,
-// with a single parameter (Escape O 2 P), just "m".
+// Modifiers of a key that ends in a letter: "1;m" or, with a single
+// parameter (Escape O 2 P), just "m".
 unsigned letter_modifiers(const Params& p) {
     if (p.count == 2) return xterm_modifiers(p.value[1]);
     if (p.count == 1) return xterm_modifiers(p.value[0]);
     return 0;
 }
 
-// Escape [ n ~ and rxvt's Escape [ n $ / ^ / @.
-Decoded decode_numbered(unsigned n, unsigned modifiers) {
-    switch (n) {
-        case 1: case 7: return extended(kHomeCodes, modifiers);
-        case 2: return extended(kInsertCodes, modifiers);
-        case 3: return extended(kDeleteCodes, modifiers);
-        case 4: case 8: return extended(kEndCodes, modifiers);
-        case 5: return extended(kPageUpCodes, modifiers);
-        case 6: return extended(kPageDownCodes, modifiers);
-        case 11: case 12: case 13: case 14: case 15:
-            return extended(function_codes(n - 10), modifiers);
-        case 17: case 18: case 19: case 20: case 21:
-            return extended(function_codes(n - 11), modifiers);
-        case 23: case 24:
-            return extended(function_codes(n - 12), modifiers);
-        // F13..F20: Shift+F3..Shift+F10.
-        case 25: case 26:
-            return extended(function_codes(n - 22), modifiers | kShift);
-        case 28: case 29:
-            return extended(function_codes(n - 23), modifiers | kShift);
-        case 31: case 32: case 33: case 34:
-            return extended(function_codes(n - 24), modifiers | kShift);
-        default:
-            return {};  // paste markers 200/201 among others
+// The bytes of a sequence as its key sends them without a modifier.
+class PlainBytes {
+public:
+    void add(std::uint8_t byte) { bytes_[size_++] = static_cast<char>(byte); }
+    void add(std::string_view text) {
+        for (const char ch : text) bytes_[size_++] = ch;
     }
-}
+    std::string_view view() const { return {bytes_.data(), size_}; }
 
-// The keys that CSI and SS3 both end in the same letter: cursor keys, Home,
-// End and F1..F4.
-Decoded decode_letter_key(std::uint8_t final, const Params& p) {
-    switch (final) {
-        case 'A': return extended(kUpCodes, letter_modifiers(p));
-        case 'B': return extended(kDownCodes, letter_modifiers(p));
-        case 'C': return extended(kRightCodes, letter_modifiers(p));
-        case 'D': return extended(kLeftCodes, letter_modifiers(p));
-        case 'H': return extended(kHomeCodes, letter_modifiers(p));
-        case 'F': return extended(kEndCodes, letter_modifiers(p));
-        case 'P': case 'Q': case 'R': case 'S':
-            return extended(function_codes(final - 'P' + 1U), letter_modifiers(p));
-        default: return {};
-    }
-}
-
-Decoded decode_csi(std::uint8_t final, const Params& p) {
-    switch (final) {
-        case 'A': case 'B': case 'C': case 'D': case 'H': case 'F': return decode_letter_key(final, p);
-        case 'P': case 'Q': case 'R': case 'S':
-            // "row;column R" is a cursor position report, not F3.
-            if (p.count != 0 && p.value[0] > 1) return {};
-            return decode_letter_key(final, p);
-        case 'Z': return extended(key::kShiftTab);
-        case 'a': return extended(kUpCodes, kShift);
-        case 'b': return extended(kDownCodes, kShift);
-        case 'c': return extended(kRightCodes, kShift);
-        case 'd': return extended(kLeftCodes, kShift);
-        case '~':
-            if (p.count == 0) return {};
-            return decode_numbered(p.value[0], p.count == 2 ? xterm_modifiers(p.value[1]) : 0);
-        case '$': return decode_numbered(p.value[0], kShift);
-        case '^': return decode_numbered(p.value[0], kCtrl);
-        case '@': return decode_numbered(p.value[0], kCtrl | kShift);
-        default: return {};
-    }
-}
-
-Decoded decode_ss3(std::uint8_t final, const Params& p) {
-    switch (final) {
-        case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-        case 'P': case 'Q': case 'R': case 'S': return decode_letter_key(final, p);
-        case 'a': return extended(kUpCodes, kCtrl);
-        case 'b': return extended(kDownCodes, kCtrl);
-        case 'c': return extended(kRightCodes, kCtrl);
-        case 'd': return extended(kLeftCodes, kCtrl);
-        case 'M': return character(key::kEnter);
-        case 'I': return character(key::kTab);
-        case 'X': return character('=');
-        default:
-            if (final >= 'j' && final <= 'y') {
-                constexpr std::string_view keypad = "*+,-./0123456789";
-                return character(static_cast<std::uint8_t>(keypad[final - 'j']));
-            }
-            return {};
-    }
-}
+private:
+    std::array<char, 8> bytes_{};  // Escape, intro, at most 4 digits, final
+    std::size_t size_ = 0;
+};
 
 // Continuation bytes after a UTF-8 lead byte; 0 for a byte that leads nothing.
 constexpr std::uint8_t utf8_continuations(std::uint8_t lead) {
@@ -330,6 +441,17 @@ void KeyDecoder::emit_extended(std::uint8_t scan) {
     emit(scan);
 }
 
+bool KeyDecoder::emit_row(std::string_view bytes, unsigned modifiers) {
+    const KeyRow* row = find_row(bytes);
+    if (row == nullptr) return false;
+    if (row->key.extended) {
+        emit_extended(with_modifiers(row->key.code, row->modifiers | modifiers));
+    } else {
+        emit(row->key.code);
+    }
+    return true;
+}
+
 // A byte outside any sequence.
 void KeyDecoder::start(std::uint8_t byte) {
     if (byte == kEsc) {
@@ -409,26 +531,27 @@ void KeyDecoder::finish_sequence() {
     utf8_remaining_ = 0;
 }
 
+std::string_view KeyDecoder::pending_bytes() const {
+    return {reinterpret_cast<const char*>(pending_.data()), pending_size_};
+}
+
 // The byte after a lone Escape.
 void KeyDecoder::after_escape(std::uint8_t byte) {
-    if (byte == kEsc) {
-        emit(key::kEscape);  // the second Escape starts anew
-        return;
-    }
     if (byte == '[' || byte == 'O' || byte == 'P') {
         append(byte);
         return;
     }
+    append(byte);
+    const bool pair_is_a_key = !is_printable(byte) && emit_row(pending_bytes(), 0);
     finish_sequence();
+    if (pair_is_a_key) return;
     if (byte == ']') {
         skip_ = Skip::String;
-    } else if (byte == '\t') {
-        emit_extended(key::kShiftTab);  // the Linux console's Shift+Tab
     } else if (is_printable(byte)) {
         if (const std::uint8_t scan = alt_scan(byte); scan != 0) emit_extended(scan);
     } else {
         emit(key::kEscape);
-        start(byte);
+        start(byte);  // a second Escape starts anew
     }
 }
 
@@ -453,10 +576,12 @@ void KeyDecoder::continue_escape(std::uint8_t byte) {
         return;
     }
     if (intro == '[' && pending_size_ == 3 && pending_[2] == '[') {
-        finish_sequence();
-        if (byte >= 'A' && byte <= 'E') {
-            emit_extended(function_codes(byte - 'A' + 1U).plain);
-        } else if (!is_printable(byte)) {
+        if (is_printable(byte)) {
+            append(byte);
+            emit_row(pending_bytes(), 0);
+            finish_sequence();
+        } else {
+            finish_sequence();
             start(byte);
         }
         return;
@@ -499,9 +624,25 @@ void KeyDecoder::decode_pending() {
     }
     const Params params = parse_params(pending_.data() + 2, pending_size_ - 3U);
     if (!params.ok) return;
-    const Decoded d = intro == 'O' ? decode_ss3(final, params) : decode_csi(final, params);
-    if (d.kind == Decoded::Kind::Character) emit(d.code);
-    if (d.kind == Decoded::Kind::Extended) emit_extended(d.code);
+    PlainBytes plain;
+    plain.add(kEsc);
+    plain.add(intro);
+    unsigned modifiers = 0;
+    const unsigned rxvt = intro == '[' ? rxvt_modifiers(final) : 0;
+    if (final == '~' || rxvt != 0) {
+        plain.add(decimal_text(static_cast<std::int32_t>(params.value[0])).view());
+        plain.add('~');
+        modifiers = rxvt != 0 ? rxvt : params.count == 2 ? xterm_modifiers(params.value[1]) : 0;
+    } else {
+        if (kModifiedFinals.find(static_cast<char>(final)) != std::string_view::npos) {
+            // "row;column R" is a cursor position report, not F3.
+            const bool report = intro == '[' && final >= 'P' && params.count != 0 && params.value[0] > 1;
+            if (report) return;
+            modifiers = letter_modifiers(params);
+        }
+        plain.add(final);
+    }
+    emit_row(plain.view(), modifiers);
 }
 
 }  // namespace tarbik

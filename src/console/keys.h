@@ -5,10 +5,16 @@
 // the codes a PC keyboard gives: a character key gives its character code;
 // a key without a character (cursor and function keys) gives 0 and then its
 // scan code.
+//
+// Why PC codes: the program's screens read keys as a PC keyboard reports
+// them, one code at a time, a character or 0 followed by the scan code. So
+// every terminal dialect is turned into that one form here, and nothing
+// above the console ever sees an Escape sequence.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace tarbik {
 
@@ -79,6 +85,9 @@ private:
 
     void emit(std::uint8_t code);
     void emit_extended(std::uint8_t scan);
+    // Emits the key a table gives for these bytes; false when none does.
+    bool emit_row(std::string_view bytes, unsigned modifiers);
+    std::string_view pending_bytes() const;
     void start(std::uint8_t byte);
     void continue_utf8(std::uint8_t byte);
     void continue_escape(std::uint8_t byte);

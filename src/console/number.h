@@ -1,10 +1,34 @@
-// Reading a whole number from a typed line.
+// Whole numbers as the console writes and reads them: decimal text, and a
+// number read from a typed line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace tarbik {
+
+// The decimal digits of a 32-bit number, with no fill and no plus sign, and
+// "-" before a negative one. The text is held in the object itself.
+class DecimalText {
+public:
+    constexpr explicit DecimalText(std::int32_t value) {
+        // The magnitude as unsigned, so that -2147483648 has one too.
+        std::uint32_t rest = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+        do {
+            chars_[--start_] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0) chars_[--start_] = '-';
+    }
+    constexpr std::string_view view() const { return {chars_.data() + start_, chars_.size() - start_}; }
+
+private:
+    std::array<char, 11> chars_{};  // "-2147483648"
+    std::size_t start_ = chars_.size();
+};
+
+constexpr DecimalText decimal_text(std::int32_t value) { return DecimalText(value); }
 
 struct NumberLine {
     enum class Kind {

@@ -52,7 +52,11 @@ public:
     // Drops every key typed but not read, and the pending Ctrl-Break.
     virtual void discard_input() = 0;
 
-    // Sends one frame in one piece.
+    // The most bytes one write_frame carries: a frame goes out in one piece
+    // up to this size, and a larger one in several, in order.
+    static constexpr std::size_t kFrameCapacity = 64 * 1024;
+
+    // Sends one frame, or one piece of a frame larger than kFrameCapacity.
     virtual void write_frame(std::string_view bytes) = 0;
 
     // Gives the terminal back as it was at start (modes, cursor, colours);

@@ -1,7 +1,8 @@
 #include "console/renderer.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "console/number.h"
 
 namespace tarbik {
 
@@ -17,20 +18,27 @@ constexpr int kEraseLineMin = 4;
 // many cells would otherwise have to be blanked one by one.
 constexpr int kEraseScreenMin = 24;
 
-int decimal_digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+int decimal_digits(int value) { return static_cast<int>(decimal_text(value).view().size()); }
 
 }  // namespace
 
 void FrameBuffer::append(std::string_view bytes) {
-    const std::size_t n = std::min(bytes.size(), kCapacity - size_);
-    std::copy_n(bytes.data(), n, data_.data() + size_);
-    size_ += n;
+    for (;;) {
+        const std::size_t n = std::min(bytes.size(), data_.size() - size_);
+        std::copy_n(bytes.data(), n, data_.data() + size_);
+        size_ += n;
+        bytes.remove_prefix(n);
+        if (bytes.empty()) return;
+        send();
+    }
 }
 
-void FrameBuffer::append_number(int value) {
-    std::array<char, 12> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    append({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
+void FrameBuffer::append_number(int value) { append(decimal_text(value).view()); }
+
+void FrameBuffer::send() {
+    if (size_ == 0) return;
+    terminal_.write_frame({data_.data(), size_});
+    size_ = 0;
 }
 
 bool Renderer::looks_same(const Cell& cell, const Shown& shown) {
@@ -250,14 +258,6 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
     const int cursor_row = std::clamp(screen.cursor_row() - view.top, 0, view.rows - 1);
     const int cursor_col = std::clamp(screen.cursor_column() - view.left, 0, view.columns - 1);
     move_to(cursor_row, cursor_col, out);
-}
-
-void Renderer::reset_attributes(FrameBuffer& out) {
-    leave_line_drawing(out);
-    if (fg_ != color::kDefault || bg_ != color::kDefault || bold_) out.append("\x1b[0m");
-    fg_ = color::kDefault;
-    bg_ = color::kDefault;
-    bold_ = false;
 }
 
 }  // namespace tarbik

@@ -12,23 +12,28 @@
 
 namespace tarbik {
 
-// Bytes of one frame, collected so that the frame goes out in one write.
+// Bytes of one frame, collected so that the frame goes out to the terminal
+// in one write. A frame that outgrows the buffer is never cut short: what is
+// held goes out first and the frame goes on in a further write.
 class FrameBuffer {
 public:
-    static constexpr std::size_t kCapacity = 64 * 1024;
+    explicit FrameBuffer(Terminal& terminal) : terminal_(terminal) {}
+    FrameBuffer(const FrameBuffer&) = delete;
+    FrameBuffer& operator=(const FrameBuffer&) = delete;
 
     void append(std::string_view bytes);
     void push(char byte) {
-        if (size_ < kCapacity) data_[size_++] = byte;
+        if (size_ == data_.size()) send();
+        data_[size_++] = byte;
     }
     void append_number(int value);
-    std::string_view view() const { return {data_.data(), size_}; }
-    std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    void clear() { size_ = 0; }
+    // Writes what is held, if anything, and starts the buffer anew.
+    void send();
 
 private:
-    std::array<char, kCapacity> data_{};
+    Terminal& terminal_;
+    std::array<char, Terminal::kFrameCapacity> data_{};
     std::size_t size_ = 0;
 };
 
@@ -51,7 +56,6 @@ struct View {
 class Renderer {
 public:
     void set_traits(const TerminalTraits& traits) { traits_ = traits; }
-    const TerminalTraits& traits() const { return traits_; }
 
     // The next frame repaints everything, from an erased terminal.
     void invalidate() { full_ = true; }
@@ -66,9 +70,6 @@ public:
     // leaves the terminal's cursor at the screen's cursor (kept inside the
     // view).
     void render(const Screen& screen, const View& view, FrameBuffer& out);
-
-    // Leaves the terminal in its own colours and character set.
-    void reset_attributes(FrameBuffer& out);
 
 private:
     struct Shown {

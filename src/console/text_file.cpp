@@ -1,7 +1,8 @@
 #include "console/text_file.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "console/number.h"
 
 namespace tarbik {
 
@@ -21,11 +22,7 @@ void TextFile::write_text(std::string_view text) {
     size_ += text.size();
 }
 
-void TextFile::write_number(std::int32_t value) {
-    std::array<char, 12> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    write_text({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
-}
+void TextFile::write_number(std::int32_t value) { write_text(decimal_text(value).view()); }
 
 void TextFile::write_line(std::string_view text) {
     write_text(text);

@@ -1,6 +1,7 @@
 // The program flow driven in-process: scripted keys, a fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/program.h"
@@ -133,13 +134,23 @@ TEST(Flow, RacePromptAcceptsOneToSevenAndRedrawsOnAnythingElse) {
     };
     for (const Case& c : {Case{"1\r", 1, 0}, Case{"7\r", 7, 0}, Case{"0\r8\r-1\r100\r3\r", 3, 4},
                           Case{"abc\r+\r7x\r99999999999\r$2\r", 2, 4}, Case{"  5 ignored\r", 5, 0},
-                          Case{"\r\r\r4\r", 4, 0}, Case{"+6\r", 6, 0}}) {
+                          Case{"\r\r\r4\r", 4, 0}, Case{"+6\r", 6, 0},
+                          Case{"12\x1b" "3\r", 3, 0}}) {
         Session s;
-        s.terminal.type(c.lines);
+        // The key after an Escape comes 100 ms later: a lone Escape must be
+        // decided by then (it empties the line) and not take that key as Alt.
+        s.terminal.type_pausing_after_escape(c.lines, 100);
         std::int32_t race = 0;
         EXPECT_EQ(s.run([&](Console& console) { race = ask_race(console); }), -1) << c.lines;
         EXPECT_EQ(race, c.race) << c.lines;
         EXPECT_EQ(s.console.screen().clear_count(), static_cast<std::uint32_t>(1 + c.redraws)) << c.lines;
+        // The console waits for a key without end, except right after a lone
+        // Escape: then exactly 40 ms, so that the Escape key does not lag.
+        const auto escapes = std::count(c.lines.begin(), c.lines.end(), '\x1b');
+        EXPECT_EQ(std::count(s.terminal.waits.begin(), s.terminal.waits.end(), 40), escapes) << c.lines;
+        EXPECT_EQ(std::count(s.terminal.waits.begin(), s.terminal.waits.end(), -1),
+                  static_cast<std::ptrdiff_t>(s.terminal.waits.size()) - escapes)
+            << c.lines;
     }
 }
 

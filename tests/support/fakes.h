@@ -21,6 +21,7 @@ struct InputStep {
     InputStatus status = InputStatus::Data;
     std::string bytes;
     TerminalSize size{};  // for Resized: the new size (none given: unchanged)
+    int pause_ms = -1;    // for Timeout: how long no key comes (-1: longer than any wait)
 };
 
 class FakeTerminal final : public Terminal {
@@ -34,6 +35,7 @@ public:
     bool break_flag = false;
     int discards = 0;
     int restores = 0;
+    std::vector<int> waits;  // the timeout_ms of every read_input, in turn
 
     // Keys that arrive together in one read.
     void type(std::string_view bytes) { script.push_back({InputStatus::Data, std::string(bytes), {}}); }
@@ -42,6 +44,18 @@ public:
         for (const char ch : bytes) type(std::string_view(&ch, 1));
     }
     void event(InputStatus status) { script.push_back({status, {}, {}}); }
+    // No key for `ms`: a wait that ends sooner times out, a longer one sees
+    // the keys after the pause.
+    void pause(int ms) { script.push_back({InputStatus::Timeout, {}, {}, ms}); }
+    // Keys as a person types them, `ms` apart after each Escape, so that the
+    // console can tell a lone Escape from the start of a key sequence.
+    void type_pausing_after_escape(std::string_view keys, int ms) {
+        for (std::size_t esc; (esc = keys.find('\x1b')) != std::string_view::npos; keys.remove_prefix(esc + 1)) {
+            type(keys.substr(0, esc + 1));
+            pause(ms);
+        }
+        if (!keys.empty()) type(keys);
+    }
     void resize(TerminalSize size) { script.push_back({InputStatus::Resized, {}, size}); }
 
     std::string output() const {
@@ -54,6 +68,11 @@ public:
     TerminalSize size() const override { return size_value; }
 
     InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override {
+        waits.push_back(timeout_ms);
+        while (!script.empty() && script.front().status == InputStatus::Timeout && script.front().pause_ms >= 0 &&
+               (timeout_ms < 0 || timeout_ms > script.front().pause_ms)) {
+            script.pop_front();  // the wait outlasts the pause
+        }
         if (script.empty()) {
             // A script that has run out is the end of input; a wait for the
             // rest of an escape sequence simply times out first.

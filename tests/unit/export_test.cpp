@@ -115,12 +115,7 @@ TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
 
 // The export screen for typed input; gives what the screen shows.
 std::string run_export(Session& s, std::string_view typed, const CharacterSheet& sheet = kDwarfWarrior) {
-    // An Escape is told apart from a key sequence by the pause after it.
-    for (std::size_t esc; (esc = typed.find('\x1b')) != std::string_view::npos; typed.remove_prefix(esc + 1)) {
-        s.terminal.type(typed.substr(0, esc + 1));
-        s.terminal.event(InputStatus::Timeout);
-    }
-    s.terminal.type(typed);
+    s.terminal.type_pausing_after_escape(typed, 100);
     s.console.set_text_background(color::kBlack);
     s.console.set_text_color(color::kWhite);
     const int status = s.run([&](Console& c) { export_sheet(c, sheet); });

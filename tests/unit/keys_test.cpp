@@ -326,6 +326,9 @@ TEST(KeyDecoderTest, AltLetterGivesTheLetterKeysScanCode) {
 }
 
 TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
+    // Long enough for the rest of a sequence to arrive, short enough that
+    // the Escape key does not lag nor takes a key typed soon after as Alt.
+    EXPECT_EQ(KeyDecoder::kEscapeTimeoutMs, 40);
     KeyDecoder d;
     EXPECT_EQ(feed(d, "\033"), Keys{});
     EXPECT_TRUE(d.waiting());

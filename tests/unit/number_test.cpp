@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace tarbik {
 namespace {
@@ -43,6 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"99999999999999999999999", {kRefused, 0}}, Case{"$", {kRefused, 0}},
         Case{"$123456789", {kRefused, 0}}, Case{"$G", {kRefused, 0}}, Case{"$-1", {kRefused, 0}},
         Case{"-$A", {kRefused, 0}}, Case{"0x10", {kRefused, 0}}, Case{"1e3", {kRefused, 0}}));
+
+TEST(DecimalText, DigitsWithoutFillOrPlusAndAMinusBeforeANegative) {
+    struct Row {
+        std::int32_t value;
+        std::string_view text;
+    };
+    for (const Row& row : {Row{0, "0"}, Row{7, "7"}, Row{-1, "-1"}, Row{100, "100"}, Row{-305, "-305"},
+                           Row{2147483647, "2147483647"}, Row{-2147483647 - 1, "-2147483648"}}) {
+        EXPECT_EQ(decimal_text(row.value).view(), row.text);
+        EXPECT_EQ(parse_number_line(decimal_text(row.value).view()), (NumberLine{kNumber, row.value}));
+    }
+}
 
 }  // namespace
 }  // namespace tarbik

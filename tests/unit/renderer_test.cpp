@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "support/fakes.h"
 #include "support/vt.h"
 
 namespace tarbik {
@@ -13,9 +14,11 @@ namespace {
 using testing::VirtualTerminal;
 
 std::string frame(Renderer& renderer, const Screen& screen, View view = {}) {
-    FrameBuffer out;
+    testing::FakeTerminal terminal;
+    FrameBuffer out(terminal);
     renderer.render(screen, view, out);
-    return std::string(out.view());
+    out.send();
+    return terminal.output();
 }
 
 TEST(Renderer, FirstFrameErasesTheTerminalInTheClearedColours) {
@@ -190,6 +193,29 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     vt.feed(frame(renderer, screen, view));
     vt.expect_shows(screen, 1);
     EXPECT_EQ(vt.row(), 23);
+}
+
+// A frame larger than the buffer is never cut short: it goes out whole, in
+// more than one write, none larger than a terminal is promised.
+TEST(FrameBuffer, AFrameLargerThanTheBufferArrivesWholeInSeveralWrites) {
+    std::string bytes(2 * Terminal::kFrameCapacity + 5, ' ');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    for (const std::size_t piece : {bytes.size(), std::size_t{1000}, std::size_t{1}}) {
+        testing::FakeTerminal terminal;
+        FrameBuffer out(terminal);
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            const std::string_view part = std::string_view(bytes).substr(at, piece);
+            if (piece == 1) {
+                out.push(part[0]);
+            } else {
+                out.append(part);
+            }
+        }
+        out.send();
+        EXPECT_TRUE(terminal.output() == bytes) << "in pieces of " << piece;
+        ASSERT_EQ(terminal.frames.size(), 3u) << "in pieces of " << piece;
+        for (const std::string& frame : terminal.frames) EXPECT_LE(frame.size(), Terminal::kFrameCapacity);
+    }
 }
 
 }  // namespace

@@ -297,7 +297,7 @@ void PosixTerminal::write_frame(std::string_view bytes) {
     if (g_output_gone) return;
     if (!g_modes_changed) {
         // The first frame: the start modes and the frame in one write.
-        static std::array<char, 64 * 1024 + 16> first;
+        static std::array<char, kFrameCapacity + kStartModes.size()> first;
         const std::size_t n = std::min(bytes.size(), first.size() - kStartModes.size());
         std::copy(kStartModes.begin(), kStartModes.end(), first.begin());
         std::copy_n(bytes.begin(), n, first.begin() + static_cast<std::ptrdiff_t>(kStartModes.size()));
