@@ -1,6 +1,7 @@
 // Tarbik: rolls a new first-level character and shows its sheet.
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
@@ -15,7 +16,8 @@ using NativeFileSystem = tarbik::PosixFileSystem;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto status = tarbik::answer_command_line(argc, argv, stdout, stderr)) return *status;
     if (NativeTerminal::output_cannot_address_cursor()) {
         std::fputs("Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n", stderr);
         return 1;

@@ -48,7 +48,7 @@ bool show_main_menu(Console& console) {
         console.clear_screen();
         console.set_text_color(color::kYellow);
         console.set_text_background(color::kBlue);
-        console.write_line("   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b          ");
+        console.write_line(kMenuTitle);
         console.set_text_background(color::kBlack);
         console.set_text_color(color::kWhite);
         console.write_line();

@@ -5,13 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/version.h"
 #include "console/console.h"
 
 namespace tarbik {
 
-// Credits, in one place.
-inline constexpr std::string_view kStartBanner = "Tarbik verze 2.0b - autori projektu Tarbik, 2026";
-inline constexpr std::string_view kFarewellCredits = "Tarbik v.2.0b - autori projektu Tarbik, 2026";
+// Credits and the title, in one place; the version comes from the build.
+inline constexpr std::string_view kStartBanner = "Tarbik verze " TARBIK_VERSION " - autori projektu Tarbik, 2026";
+inline constexpr std::string_view kFarewellCredits = "Tarbik v." TARBIK_VERSION " - autori projektu Tarbik, 2026";
+// The main menu's title bar: 79 columns, so that column 80 keeps the colour
+// of the clear.
+inline constexpr std::string_view kMenuTitle =
+    "   TARBIK - program na generovani osobniho deniku do DrD   verze " TARBIK_VERSION "          ";
+static_assert(kMenuTitle.size() == 79, "a version of another length needs other padding in the title");
 inline constexpr std::string_view kFarewellUrl = "URL: https://example.org/tarbik";
 inline constexpr std::string_view kFarewellEmail = "E-mail: tarbik@example.org";
 

@@ -237,7 +237,7 @@ class Session:
     environment. cwd: tarbik's working directory (default: a fresh empty
     directory, `self.workdir`). columns, rows: the pane's size at the start.
     setup: shell commands run in the pane just before tarbik (and before the
-    `stty -g` taken as the modes to come back to).
+    `stty -g` taken as the modes to come back to). args: tarbik's arguments.
     """
 
     def __init__(
@@ -251,6 +251,7 @@ class Session:
         columns: int = COLUMNS,
         rows: int = ROWS,
         setup: str | None = None,
+        args: tuple[str, ...] = (),
     ) -> None:
         global _counter
         _counter += 1
@@ -265,6 +266,7 @@ class Session:
         self.columns = columns
         self.rows = rows
         self.setup = setup
+        self.args = args
         self.started = False
 
     # -- paths
@@ -313,8 +315,8 @@ class Session:
             redirect += f" 2>{q(self.path('stderr'))}"
         assignments = " ".join([f"-u {q(k)}" for k in self.unset] + [q(f"{k}={v}") for k, v in self.env.items()])
         launch = (
-            f"{feed}env {assignments} sh -c 'echo $$ >\"$0\"; exec \"$1\"' "
-            f"{q(self.path('pid'))} {q(binary())}{redirect}"
+            f"{feed}env {assignments} sh -c 'echo $$ >\"$0\"; exec \"$@\"' "
+            f"{q(self.path('pid'))} {' '.join(q(a) for a in (binary(), *self.args))}{redirect}"
         )
         script = "\n".join(
             [
