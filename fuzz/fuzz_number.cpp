@@ -1,8 +1,9 @@
 // parse_number_line against a plain reference written from the rules of the
 // number prompt: leading bytes up to ' ' skipped, the token runs to the next
 // such byte, and it is either an optional sign with decimal digits in the
-// signed 32-bit range or "$" with one to eight hexadecimal digits taken as
-// two's complement. The reference works byte by byte in 64-bit arithmetic.
+// signed 32-bit range or "$" with one or more hexadecimal digits worth at most
+// 32 bits (leading zeros count for nothing), taken as two's complement. The
+// reference works byte by byte in 64-bit arithmetic.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,13 +35,13 @@ NumberLine reference(std::string_view line) {
     const NumberLine refused{NumberLine::Kind::Refused, 0};
 
     if (token[0] == '$') {
-        const std::size_t digits = token.size() - 1;
-        if (digits < 1 || digits > 8) return refused;
+        if (token.size() < 2) return refused;
         std::uint64_t bits = 0;
         for (std::size_t k = 1; k < token.size(); ++k) {
             const int v = hex_value(static_cast<unsigned char>(token[k]));
             if (v < 0) return refused;
             bits = bits * 16 + static_cast<std::uint64_t>(v);
+            if (bits > 0xFFFFFFFFULL) return refused;  // past 32 bits, whatever follows
         }
         std::int64_t value = static_cast<std::int64_t>(bits);
         if (value >= 0x80000000LL) value -= 0x100000000LL;

@@ -25,8 +25,10 @@ NumberLine parse_decimal(std::string_view token) {
     return {NumberLine::Kind::Number, static_cast<std::int32_t>(value)};
 }
 
+// Judged by its value, not its length: leading zeros are allowed, and
+// from_chars refuses anything past 32 bits.
 NumberLine parse_hexadecimal(std::string_view digits) {
-    if (digits.empty() || digits.size() > 8) return refused();
+    if (digits.empty()) return refused();
     std::uint32_t bits = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), bits, 16);
     if (error != std::errc{} || end != digits.data() + digits.size()) return refused();

@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"$A", {kNumber, 10}}, Case{"$a", {kNumber, 10}}, Case{"$7fffffff", {kNumber, 2147483647}},
         Case{"$FFFFFFFF", {kNumber, -1}}, Case{"$80000000", {kNumber, -2147483647 - 1}},
         Case{"$00000007", {kNumber, 7}}, Case{"5 x", {kNumber, 5}},
+        // A hexadecimal number is judged by its value: any count of leading zeros.
+        Case{"$000000007", {kNumber, 7}}, Case{"$000000000000000000000000", {kNumber, 0}},
+        Case{"$0000000000FFFFFFFF", {kNumber, -1}}, Case{"$0080000000", {kNumber, -2147483647 - 1}},
         // Nothing but blanks: another line is read.
         Case{"", {kBlank, 0}}, Case{"    ", {kBlank, 0}},
         // No whole number in an accepted form.
@@ -42,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"+-1", {kRefused, 0}}, Case{"-+1", {kRefused, 0}}, Case{"++1", {kRefused, 0}},
         Case{"2147483648", {kRefused, 0}}, Case{"-2147483649", {kRefused, 0}},
         Case{"99999999999999999999999", {kRefused, 0}}, Case{"$", {kRefused, 0}},
-        Case{"$123456789", {kRefused, 0}}, Case{"$G", {kRefused, 0}}, Case{"$-1", {kRefused, 0}},
+        Case{"$123456789", {kRefused, 0}}, Case{"$100000000", {kRefused, 0}},
+        Case{"$000100000000", {kRefused, 0}}, Case{"$0G", {kRefused, 0}}, Case{"$G", {kRefused, 0}}, Case{"$-1", {kRefused, 0}},
         Case{"-$A", {kRefused, 0}}, Case{"0x10", {kRefused, 0}}, Case{"1e3", {kRefused, 0}}));
 
 TEST(DecimalText, DigitsWithoutFillOrPlusAndAMinusBeforeANegative) {
