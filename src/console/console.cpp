@@ -180,6 +180,10 @@ std::uint8_t Console::next_key() {
         if (result.status == InputStatus::Data) {
             input_pos_ = 0;
             input_size_ = std::min(result.count, input_.size());
+            // A Ctrl-C among the bytes is Ctrl-Break: the keys before it are
+            // waiting keys too, and are dropped with the rest.
+            const auto end = input_.begin() + static_cast<std::ptrdiff_t>(input_size_);
+            if (std::find(input_.begin(), end, key::kBreak) != end) act_on_break();
         } else if (result.status == InputStatus::Timeout) {
             decoder_.timeout();
         } else {
@@ -188,18 +192,13 @@ std::uint8_t Console::next_key() {
     }
 }
 
-std::uint8_t Console::read_key() {
-    const std::uint8_t key = next_key();
-    if (key == key::kBreak) act_on_break();
-    return key;
-}
+std::uint8_t Console::read_key() { return next_key(); }
 
 void Console::read_line() {
     line_size_ = 0;
     typing_ = true;
     for (;;) {
         const std::uint8_t key = next_key();
-        if (key == key::kBreak) act_on_break();
         if (key == key::kExtended) {
             next_key();  // the scan code of a key without a character: not taken
         } else if (key == key::kEnter) {
@@ -237,8 +236,13 @@ std::string_view Console::read_text_line(std::size_t limit) {
 // --- Time, chance, files, end ------------------------------------------------
 
 void Console::delay_ms(int milliseconds) {
+    // Ctrl-Break is acted on before the pause and at its end, so that one
+    // pressed during the pause is not left behind for whoever reads the
+    // keyboard next.
+    check_break();
     flush();
     clock_.pause_ms(milliseconds);
+    check_break();
 }
 
 void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())); }

@@ -83,7 +83,8 @@ public:
     const Screen& screen() const { return screen_; }
 
 private:
-    // Keys as they come, with the events of the terminal handled on the way.
+    // Keys as they come, with the events of the terminal handled on the way;
+    // a Ctrl-C (Ctrl-Break) is acted on as soon as it is read.
     std::uint8_t next_key();
     void read_line();
     void check_break();

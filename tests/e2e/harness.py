@@ -2,13 +2,17 @@
 for another size; the window can also be resized while the program runs).
 
 Every Session owns a private tmux server and a temporary directory. The pane
-runs an interactive bash (job control, so Ctrl-C and Ctrl-Z reach tarbik as
-the terminal's foreground process group). A small script, sourced at the
+runs an interactive bash (job control, so tarbik runs as the terminal's
+foreground process group and Ctrl-Z stops that group). A small script, sourced at the
 bash prompt, runs tarbik in a subshell and records:
 
   before / after   `stty -g` of the pane's terminal around the run
   pid              tarbik's process id (sh writes $$ and execs tarbik)
   status           the exit status as the shell sees it (128 + n: signal n)
+
+A session can also start tarbik from a script run by `sh` (dash on Debian),
+which has no job control: the script shares tarbik's process group, runs a
+command after tarbik and exits with the status it saw.
 
 Everything the pane receives is also logged through `pipe-pane`, so a test
 can look at the byte stream as well as at the screen.
@@ -238,6 +242,8 @@ class Session:
     directory, `self.workdir`). columns, rows: the pane's size at the start.
     setup: shell commands run in the pane just before tarbik (and before the
     `stty -g` taken as the modes to come back to). args: tarbik's arguments.
+    from_script: tarbik is run by a `sh` script, whose next command records
+    tarbik's status (`script_saw`).
     """
 
     def __init__(
@@ -252,6 +258,7 @@ class Session:
         rows: int = ROWS,
         setup: str | None = None,
         args: tuple[str, ...] = (),
+        from_script: bool = False,
     ) -> None:
         global _counter
         _counter += 1
@@ -267,6 +274,7 @@ class Session:
         self.rows = rows
         self.setup = setup
         self.args = args
+        self.from_script = from_script
         self.started = False
 
     # -- paths
@@ -314,10 +322,26 @@ class Session:
         if self.capture_stderr:
             redirect += f" 2>{q(self.path('stderr'))}"
         assignments = " ".join([f"-u {q(k)}" for k in self.unset] + [q(f"{k}={v}") for k, v in self.env.items()])
-        launch = (
-            f"{feed}env {assignments} sh -c 'echo $$ >\"$0\"; exec \"$@\"' "
-            f"{q(self.path('pid'))} {' '.join(q(a) for a in (binary(), *self.args))}{redirect}"
+        command = (
+            f"sh -c 'echo $$ >\"$0\"; exec \"$@\"' "
+            f"{q(self.path('pid'))} {' '.join(q(a) for a in (binary(), *self.args))}"
         )
+        if self.from_script:
+            with open(self.path("script.sh"), "w") as f:
+                f.write(
+                    "\n".join(
+                        [
+                            command,
+                            "st=$?",
+                            f"echo $st >{q(self.path('script_saw.part'))}",
+                            f"mv {q(self.path('script_saw.part'))} {q(self.path('script_saw'))}",
+                            'exit "$st"',
+                            "",
+                        ]
+                    )
+                )
+            command = f"sh {q(self.path('script.sh'))}"
+        launch = f"{feed}env {assignments} {command}{redirect}"
         script = "\n".join(
             [
                 "(",
@@ -507,6 +531,12 @@ class Session:
         """`stty -g` before and after the run."""
         before, after = self._read("before"), self._read("after")
         return (before.strip() if before else None, after.strip() if after else None)
+
+    def script_saw(self) -> int | None:
+        """The status of tarbik as its script saw it, written by the script's
+        next command (None: the script never got there)."""
+        text = self._read("script_saw")
+        return int(text) if text else None
 
     def stderr(self) -> str:
         return self._read("stderr") or ""

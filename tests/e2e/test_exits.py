@@ -1,7 +1,9 @@
 """Every way the program ends: the farewell, Ctrl-C wherever it waits,
 signals sent from outside, the end of standard input, a suspension with
-Ctrl-Z and fg, and a terminal it cannot drive. Whatever the way, the
-terminal's modes must be as they were before the run."""
+Ctrl-Z and fg, and a terminal it cannot drive, from an interactive shell and
+from a `sh` script. Whatever the way, the terminal's modes must be as they
+were before the run, and a script that ran tarbik goes on with its next
+command."""
 
 import dataclasses
 import signal
@@ -124,6 +126,14 @@ WAYS = [
     Way("Ctrl-C at the profession prompt", "profession", ctrl_c, 255),
     Way("Ctrl-C at the sheet", "sheet", ctrl_c, 255),
     Way("Ctrl-C at the export prompt", "export", ctrl_c, 255, typed="ab"),
+    # Ctrl-C is a key to tarbik, not a signal to the whole process group: the
+    # script that started it lives on.
+    Way("Ctrl-C at the menu, run from a sh script", "menu", ctrl_c, 255, session={"from_script": True}),
+    Way("Ctrl-C at the race prompt, run from a sh script", "race", ctrl_c, 255, typed="12",
+        session={"from_script": True}),
+    Way("Ctrl-C at the sheet, run from a sh script", "sheet", ctrl_c, 255, session={"from_script": True}),
+    Way("SIGINT from outside at the sheet, run from a sh script", "sheet", by_signal(signal.SIGINT), 255,
+        session={"from_script": True}),
     Way("SIGTERM at the sheet", "sheet", by_signal(signal.SIGTERM), 128 + signal.SIGTERM),
     Way("SIGHUP at the race prompt", "race", hang_up, 128 + signal.SIGHUP, autowrap=False, cursor_visible=None),
     Way("SIGQUIT at the menu", "menu", by_signal(signal.SIGQUIT), 128 + signal.SIGQUIT),
@@ -137,6 +147,8 @@ WAYS = [
     Way("piped keys that end at the race prompt", None, runs_by_itself, 1, session={"stdin": b"\r"}),
     Way("Ctrl-Z at the menu, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0),
     Way("Ctrl-Z at the race prompt, fg, Enter", "race", suspend_and_resume(on_to_the_sheet), 0, typed="3"),
+    Way("Ctrl-Z at the menu, run from a sh script, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0,
+        session={"from_script": True}),
     Way("TERM=dumb", None, dumb_terminal, 1, session={"env": {"TERM": "dumb"}, "capture_stderr": True}),
 ]
 
@@ -158,6 +170,8 @@ class WaysOut(unittest.TestCase):
                 status = s.wait_exit()
                 ended_by = f", ended by {harness.signal_name(status - 128)}" if status > 128 else ""
                 self.assertEqual(status, way.status, f"exit status{ended_by}")
+                if way.session.get("from_script"):
+                    self.assertEqual(s.script_saw(), way.status, "the script's next command ran and saw the status")
                 before, after = s.stty()
                 self.assertIsNotNone(before)
                 self.assertEqual(before, after, "terminal modes (stty -g) as before the run")

@@ -298,6 +298,45 @@ TEST(Flow, CtrlBreakNotedWhileDrawingIsActedOnAtTheNextWrite) {
     EXPECT_EQ(s.terminal.output(), "^C\r\n");
 }
 
+// Ctrl-C read in among other keys: the keys before it are waiting keys too,
+// and none of them is taken. Keys read before it was typed stay taken.
+TEST(Flow, CtrlCReadWithOtherKeysDropsThemAll) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> reads;  // the bytes of each read in turn
+        std::string last_row;            // the row that ends with ^C
+        std::string_view never_shown;
+    };
+    const Case cases[] = {
+        {"Enter and Ctrl-C at the menu", {"\r\x03"}, "^C", "Zadej rasu"},
+        {"an unfinished escape sequence at the menu", {"\x1b[\x03"}, "^C", "Zadej rasu"},
+        {"a number and Ctrl-C at the race prompt", {"\r", "12\x03\r"}, "Napis cislo od 1 do 7 -> ^C", "12"},
+        {"a number, then Ctrl-C at the race prompt", {"\r", "12", "\x03"}, "Napis cislo od 1 do 7 -> 12^C", "povolani"},
+        {"E and Ctrl-C at the sheet", {"\r1\r1\r", "e\x03"}, "^C", "Zadej nazev"},
+        {"a name and Ctrl-C at the export prompt", {"\r1\r1\re", "ab\x03\r"},
+         "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: ^C", "Ukladam"},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        for (const std::string& bytes : c.reads) s.terminal.type(bytes);
+        EXPECT_EQ(s.run(run_whole_program), 255) << c.name;
+        const Screen& screen = s.console.screen();
+        const std::string text = screen_text(screen);
+        EXPECT_EQ(row_text(screen, screen.cursor_row() - 1), c.last_row) << c.name;
+        EXPECT_EQ(text.find(c.never_shown), std::string::npos) << c.name << ":\n" << text;
+        EXPECT_EQ(s.files.saves, 0) << c.name;
+    }
+}
+
+TEST(Flow, CtrlBreakDuringTheFarewellPauseIsActedOnAtItsEnd) {
+    Session s;
+    s.clock.during_pause = [&] { s.terminal.break_flag = true; };
+    s.terminal.type("\x1b");
+    EXPECT_EQ(s.run(run_whole_program), 255);
+    EXPECT_EQ(screen_text(s.console.screen()), std::string(kFarewell) + "^C\n");
+    EXPECT_EQ(s.terminal.discards, 1);
+}
+
 TEST(Flow, EndOfInputEndsWithStatusOne) {
     Session s;
     s.terminal.type("\r5");

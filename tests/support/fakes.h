@@ -115,7 +115,12 @@ public:
         ++reads;
         return now;
     }
-    void pause_ms(int milliseconds) override { pauses.push_back(milliseconds); }
+    std::function<void()> during_pause;  // what happens while the program pauses
+
+    void pause_ms(int milliseconds) override {
+        pauses.push_back(milliseconds);
+        if (during_pause) during_pause();
+    }
 };
 
 // Files kept in memory, by name, in one folder: a name with a folder part is

@@ -17,6 +17,8 @@
 #include <exception>
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace tarbik {
 
 namespace {
@@ -214,9 +216,12 @@ PosixTerminal::PosixTerminal() {
 
     if (::isatty(kIn) && ::tcgetattr(kIn, &g_saved) == 0) {
         g_raw = g_saved;
-        // Keys one by one without echo; the interrupt, quit and suspend keys
-        // keep their signals.
+        // Keys one by one without echo. Ctrl-C is a key (byte 3) rather than
+        // the interrupt signal, which would reach every process of the
+        // foreground group, a shell script that started Tarbik among them;
+        // the quit and suspend keys keep their signals.
         g_raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+        g_raw.c_cc[VINTR] = _POSIX_VDISABLE;
         g_raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK));
         g_raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
         g_raw.c_cflag |= CS8;
@@ -264,6 +269,17 @@ InputResult PosixTerminal::read_input(std::span<std::uint8_t> buffer, int timeou
             g_resumed = 0;
             return {InputStatus::Resumed, 0};
         }
+        if (ahead_pos_ < ahead_size_) {
+            const std::size_t n = std::min(buffer.size(), ahead_size_ - ahead_pos_);
+            const auto from = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_pos_);
+            std::copy_n(from, n, buffer.begin());
+            ahead_pos_ += n;
+            const auto rest = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_pos_);
+            const auto end = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_size_);
+            ahead_break_ = std::find(rest, end, key::kBreak) != end;
+            return {InputStatus::Data, n};
+        }
+        if (ahead_ended_) return {InputStatus::EndOfInput, 0};
         pollfd fds[2] = {{kIn, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
         const int ready = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
         if (ready < 0) {
@@ -286,10 +302,39 @@ InputResult PosixTerminal::read_input(std::span<std::uint8_t> buffer, int timeou
     }
 }
 
-bool PosixTerminal::break_pending() const { return g_break != 0; }
+bool PosixTerminal::look_ahead() const {
+    if (ahead_break_) return true;
+    if (ahead_ended_ || (ahead_pos_ == 0 && ahead_size_ == ahead_.size())) return false;
+    pollfd in{kIn, POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0 || in.revents == 0) return false;
+    if (ahead_pos_ > 0) {
+        // What is still held moves to the front, to make room behind it.
+        const auto from = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_pos_);
+        const auto end = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_size_);
+        std::copy(from, end, ahead_.begin());
+        ahead_size_ -= ahead_pos_;
+        ahead_pos_ = 0;
+    }
+    const ssize_t n = ::read(kIn, ahead_.data() + ahead_size_, ahead_.size() - ahead_size_);
+    if (n > 0) {
+        const auto from = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_size_);
+        ahead_size_ += static_cast<std::size_t>(n);
+        const auto end = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_size_);
+        ahead_break_ = std::find(from, end, key::kBreak) != end;
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        ahead_ended_ = true;  // read_input reports it once the lookahead is handed out
+    }
+    return ahead_break_;
+}
+
+// A Ctrl-C typed and not yet read counts as pressed: it is looked for with a
+// read that does not wait, so a screen write notices it too.
+bool PosixTerminal::break_pending() const { return g_break != 0 || look_ahead(); }
 
 void PosixTerminal::discard_input() {
     g_break = 0;
+    ahead_pos_ = ahead_size_ = 0;
+    ahead_break_ = false;
     if (::isatty(kIn)) ::tcflush(kIn, TCIFLUSH);
 }
 

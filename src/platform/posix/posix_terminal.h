@@ -2,6 +2,10 @@
 // out on standard output, and the signals that concern a terminal program.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "console/platform.h"
 
 namespace tarbik {
@@ -28,7 +32,19 @@ public:
     void restore() override;
 
 private:
+    // Reads what waits on standard input, without waiting, into the
+    // lookahead; whether a Ctrl-C is among the bytes held there.
+    bool look_ahead() const;
+
     TerminalTraits traits_{};
+    // Keys read early by break_pending() to find a typed Ctrl-C (byte 3);
+    // read_input hands them out before it reads any more. Nothing is lost,
+    // and nothing is read while the lookahead is full.
+    mutable std::array<std::uint8_t, 256> ahead_{};
+    mutable std::size_t ahead_pos_ = 0;
+    mutable std::size_t ahead_size_ = 0;
+    mutable bool ahead_break_ = false;  // a Ctrl-C in ahead_[ahead_pos_, ahead_size_)
+    mutable bool ahead_ended_ = false;  // standard input came to its end
 };
 
 }  // namespace tarbik
