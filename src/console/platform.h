@@ -81,6 +81,7 @@ enum class SaveError : std::uint8_t {
     NoSpace,        // the disk or the user's quota is full
     TooLarge,       // the file would exceed a size limit
     IsADirectory,   // a folder stands under the name
+    NotAFile,       // something else than a plain file stands under the name (a pipe, a device)
     BadName,        // the file system does not take such a name
     IoError,
     Other,          // see SaveResult::system_code

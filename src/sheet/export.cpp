@@ -60,6 +60,7 @@ std::string_view file_error_text(SaveError error) {
         case SaveError::NoSpace: return "disk je plny";
         case SaveError::TooLarge: return "soubor by byl prilis velky";
         case SaveError::IsADirectory: return "pod timto nazvem je adresar";
+        case SaveError::NotAFile: return "pod timto nazvem neni obycejny soubor";
         case SaveError::BadName: return "system souboru takovy nazev neprijme";
         case SaveError::IoError: return "chyba zapisu na disk";
         case SaveError::Other: return {};
@@ -87,7 +88,7 @@ void export_sheet(Console& console, const CharacterSheet& sheet) {
             return;
         }
 
-        // Nothing was saved under the name; the sheet is kept, and another
+        // The new text is not under the name; the sheet is kept, and another
         // name can be tried.
         console.set_text_color(color::kLightRed);
         console.write_text("Soubor ");
@@ -101,6 +102,7 @@ void export_sheet(Console& console, const CharacterSheet& sheet) {
             console.write_text(reason);
         }
         console.write_line(".");
+        if (saved.old_text_lost) console.write_line("Puvodni obsah souboru je ztracen.");
         console.set_text_color(color::kYellow);
     }
 }

@@ -2,7 +2,9 @@
 // for the files a session writes.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,7 +42,7 @@ public:
     std::string listing() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-            names.push_back(std::filesystem::relative(entry.path(), path_).string());
+            names.push_back(entry.path().lexically_relative(path_).string());
         }
         std::sort(names.begin(), names.end());
         std::string all;
@@ -58,6 +60,23 @@ inline std::string read_file(const std::filesystem::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// Runs `body` in a child process without root's rights (as nobody, in no
+// other group), so that file permissions apply; gives the child's exit
+// status, or 100 and the signal that ended it.
+template <typename Body>
+int in_child_without_privileges(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(99);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 struct Session {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,16 +14,19 @@
 
 #include "rules/derive.h"
 #include "support/characters.h"
+#include "support/faulty_disk.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 
 namespace tarbik {
 namespace {
 
+using testing::FaultyPosixFileSystem;
 using testing::MemoryFileSystem;
 using testing::read_file;
 using testing::character;
 using testing::row_text;
+using testing::in_child_without_privileges;
 using testing::Session;
 using testing::TempDirectory;
 
@@ -219,20 +221,6 @@ TEST(ExportScreen, ANameThatIsADirectoryIsReported) {
     EXPECT_TRUE(std::filesystem::is_empty("slozka.txt"));
 }
 
-// Runs `body` in a child process without root's rights, so that file
-// permissions apply; gives the child's exit status.
-template <typename Body>
-int in_child_without_privileges(Body body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 TEST(ExportScreen, AReadOnlyDirectoryIsReportedAndAnotherNameSaves) {
     TempDirectory dir;
     std::filesystem::create_directory("ro");
@@ -289,6 +277,7 @@ TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
                           Case{{SaveError::NoSpace}, "disk je plny"},
                           Case{{SaveError::TooLarge}, "soubor by byl prilis velky"},
                           Case{{SaveError::IsADirectory}, "pod timto nazvem je adresar"},
+                          Case{{SaveError::NotAFile}, "pod timto nazvem neni obycejny soubor"},
                           Case{{SaveError::BadName}, "system souboru takovy nazev neprijme"},
                           Case{{SaveError::IoError}, "chyba zapisu na disk"},
                           Case{{SaveError::Other, 18}, "chyba cislo 18"}}) {
@@ -304,79 +293,84 @@ TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
     }
 }
 
-TEST(PosixSave, EachSystemErrorHasItsReason) {
-    struct Case {
-        int error;
-        SaveError reason;
-    };
-    for (const Case& c : {Case{0, SaveError::None}, Case{ENOENT, SaveError::NotFound},
-                          Case{ENOTDIR, SaveError::NotADirectory}, Case{EACCES, SaveError::AccessDenied},
-                          Case{EPERM, SaveError::AccessDenied}, Case{EROFS, SaveError::ReadOnly},
-                          Case{ENOSPC, SaveError::NoSpace}, Case{EDQUOT, SaveError::NoSpace},
-                          Case{EFBIG, SaveError::TooLarge}, Case{EISDIR, SaveError::IsADirectory},
-                          Case{ENAMETOOLONG, SaveError::BadName}, Case{EINVAL, SaveError::BadName},
-                          Case{EILSEQ, SaveError::BadName}, Case{EIO, SaveError::IoError},
-                          Case{EXDEV, SaveError::Other}}) {
-        const SaveResult result = save_error_of(c.error);
-        EXPECT_EQ(result.error, c.reason) << c.error;
-        EXPECT_EQ(result.system_code, c.error) << c.error;
-    }
-}
-
-// The POSIX save with one of its system calls made to fail, once.
-class FaultyPosixFileSystem final : public PosixFileSystem {
-public:
-    enum class Step { None, Open, Write, Sync, Close, Rename };
-    Step fail_step = Step::None;
-    int fail_errno = EIO;
-
-protected:
-    int open_file(const char* path, int flags, mode_t mode) override {
-        return fails(Step::Open) ? -1 : PosixFileSystem::open_file(path, flags, mode);
-    }
-    ssize_t write_file(int fd, const char* data, std::size_t size) override {
-        return fails(Step::Write) ? -1 : PosixFileSystem::write_file(fd, data, size);
-    }
-    int sync_file(int fd) override { return fails(Step::Sync) ? -1 : PosixFileSystem::sync_file(fd); }
-    int close_file(int fd) override {
-        const int result = PosixFileSystem::close_file(fd);
-        return fails(Step::Close) ? -1 : result;
-    }
-    int rename_file(const char* from, const char* to) override {
-        return fails(Step::Rename) ? -1 : PosixFileSystem::rename_file(from, to);
-    }
-
-private:
-    bool fails(Step step) {
-        if (step != fail_step) return false;
-        fail_step = Step::None;
-        errno = fail_errno;
-        return true;
-    }
-};
-
-TEST(PosixSave, AFailedStepLeavesNoFileAndTheNextNameSaves) {
+// A step of the save that fails on the disk: the report gives the reason,
+// says when an existing file lost its old text, and the next name saves.
+// An existing plain file is replaced only once its new text is complete; a
+// file with a second link is rewritten in place.
+TEST(ExportScreen, AFailedStepIsReportedAndTheNextNameSaves) {
     using Step = FaultyPosixFileSystem::Step;
+    enum class Existing { None, Plain, HardLinked };
     struct Case {
+        Existing existing;
         Step step;
         int error;
-        const char* reason;
+        const char* report;
+        const char* left;  // the text under the name afterwards
+        const char* listing;
     };
-    for (const Case& c : {Case{Step::Open, EACCES, "pristup odepren"}, Case{Step::Open, EPERM, "pristup odepren"},
-                          Case{Step::Write, ENOSPC, "disk je plny"}, Case{Step::Sync, EIO, "chyba zapisu na disk"},
-                          Case{Step::Close, EDQUOT, "disk je plny"}, Case{Step::Rename, EROFS, "disk je jen pro cteni"},
-                          Case{Step::Write, EXDEV, "chyba cislo 18"}}) {
+    const char* const kNoFile = nullptr;
+    for (const Case& c : {
+             Case{Existing::None, Step::Open, EACCES, "pristup odepren.\n", kNoFile, "druhy.txt\n"},
+             Case{Existing::None, Step::Open, EPERM, "pristup odepren.\n", kNoFile, "druhy.txt\n"},
+             Case{Existing::None, Step::Write, ENOSPC, "disk je plny.\n", kNoFile, "druhy.txt\n"},
+             Case{Existing::None, Step::Sync, EIO, "chyba zapisu na disk.\n", kNoFile, "druhy.txt\n"},
+             Case{Existing::None, Step::Close, EDQUOT, "disk je plny.\n", kNoFile, "druhy.txt\n"},
+             Case{Existing::None, Step::Write, EXDEV, "chyba cislo 18.\n", kNoFile, "druhy.txt\n"},
+             Case{Existing::Plain, Step::Write, ENOSPC, "disk je plny.\n", "stary text", "druhy.txt\nprvni.txt\n"},
+             Case{Existing::Plain, Step::Rename, EROFS, "disk je jen pro cteni.\n", "stary text",
+                  "druhy.txt\nprvni.txt\n"},
+             Case{Existing::HardLinked, Step::Truncate, EPERM, "pristup odepren.\n", "stary text",
+                  "druhy.txt\nkopie.txt\nprvni.txt\n"},
+             Case{Existing::HardLinked, Step::Write, ENOSPC, "disk je plny.\nPuvodni obsah souboru je ztracen.\n", "",
+                  "druhy.txt\nkopie.txt\nprvni.txt\n"},
+         }) {
         TempDirectory dir;
+        if (c.existing != Existing::None) std::ofstream("prvni.txt") << "stary text";
+        if (c.existing == Existing::HardLinked) std::filesystem::create_hard_link("prvni.txt", "kopie.txt");
         FaultyPosixFileSystem disk;
         disk.fail_step = c.step;
         disk.fail_errno = c.error;
         Session s(&disk);
         const std::string screen = run_export(s, "prvni\rdruhy\r");
-        EXPECT_NE(screen.find(std::string("Soubor prvni.txt nelze ulozit: ") + c.reason + "."), std::string::npos)
+        EXPECT_NE(screen.find(std::string("Soubor prvni.txt nelze ulozit: ") + c.report + "Zadej"), std::string::npos)
             << screen;
         EXPECT_EQ(screen.find("Ulozeno."), screen.rfind("Ulozeno.")) << "one success only";
-        EXPECT_EQ(dir.listing(), "druhy.txt\n") << c.reason;
-        EXPECT_EQ(read_file("druhy.txt"), kDwarfWarriorFile) << c.reason;
+        EXPECT_EQ(dir.listing(), c.listing) << c.report;
+        if (c.left != kNoFile) {
+            EXPECT_EQ(read_file("prvni.txt"), c.left) << c.report;
+        }
+        EXPECT_EQ(read_file("druhy.txt"), kDwarfWarriorFile) << c.report;
+    }
+}
+
+// An existing file that was emptied and could not be written again: the
+// report says that its old text is gone, in the colour of the report.
+TEST(ExportScreen, ALostOldTextIsSaid) {
+    struct Case {
+        bool lost;
+        const char* report;
+    };
+    for (const Case& c : {Case{true,
+                               "Soubor stary.txt nelze ulozit: disk je plny.\n"
+                               "Puvodni obsah souboru je ztracen.\n"},
+                          Case{false, "Soubor stary.txt nelze ulozit: disk je plny.\n"}}) {
+        Session s;
+        s.files.files["stary.txt"] = "puvodni text";
+        s.files.outcomes.push_back({SaveError::NoSpace, ENOSPC, c.lost});
+        const std::string screen = run_export(s, "stary\rnovy\r");
+        EXPECT_EQ(screen, std::string(" Export tarbiku do textoveho souboru\n"
+                                      "\n"
+                                      "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: stary\n"
+                                      "Ukladam...\n") +
+                              c.report +
+                              "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: novy\n"
+                              "Ukladam...\n"
+                              "Ulozeno.\n");
+        const int last_report_row = c.lost ? 5 : 4;
+        EXPECT_EQ(s.console.screen().at(last_report_row, 0).fg, color::kLightRed) << c.lost;
+        EXPECT_EQ(s.console.screen().at(last_report_row + 1, 0).fg, color::kYellow) << c.lost;
+        EXPECT_EQ(s.files.files["stary.txt"], c.lost ? "" : "puvodni text");
+        EXPECT_EQ(s.files.files["novy.txt"], kDwarfWarriorFile);
     }
 }
 

@@ -1,0 +1,384 @@
+// Saving through the POSIX file system on a real disk: what each kind of
+// target keeps of its meaning, and what each failing step leaves.
+#include "platform/posix/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/faulty_disk.h"
+#include "support/session.h"
+
+namespace tarbik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultyPosixFileSystem;
+using testing::in_child_without_privileges;
+using testing::read_file;
+using testing::TempDirectory;
+using Step = FaultyPosixFileSystem::Step;
+
+const std::string kOld(5000, 'x');  // longer than the new text
+const std::string kNew = "OSOBNI DENIK\r\n\r\nZivoty: 13\r\n";
+constexpr const char* kAttribute = "user.tarbik";
+
+void write(const char* path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// What a name stands for beside its text: the link it is, and the file's
+// mode, owner, group, count of links and own attribute.
+std::string meaning(const char* name) {
+    std::string out;
+    std::error_code ignored;
+    if (fs::is_symlink(name, ignored)) out += "link to " + fs::read_symlink(name).string() + ", ";
+    struct stat st {};
+    if (::stat(name, &st) != 0) return out + "nothing";
+    char line[96];
+    std::snprintf(line, sizeof line, "mode %o, owner %u:%u, links %u", static_cast<unsigned>(st.st_mode & 07777),
+                  static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid),
+                  static_cast<unsigned>(st.st_nlink));
+    out += line;
+    char value[16];
+    const ssize_t size = ::getxattr(name, kAttribute, value, sizeof value);
+    if (size >= 0) out += ", attribute " + std::string(value, static_cast<std::size_t>(size));
+    return out;
+}
+
+// The meaning of a file the save creates, under umask 022.
+std::string new_file_meaning(bool unprivileged) {
+    const bool dropped = unprivileged && ::geteuid() == 0;
+    char line[64];
+    std::snprintf(line, sizeof line, "mode 644, owner %u:%u, links 1", dropped ? 65534u : ::geteuid(),
+                  dropped ? 65534u : ::getegid());
+    return line;
+}
+
+// The texts of the plain files in the folder (through links), by name.
+std::string texts() {
+    std::string all;
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        std::error_code ignored;
+        if (!fs::is_regular_file(name, ignored)) continue;
+        const std::string text = read_file(name);
+        all += name.lexically_relative(".").string() + ": " +
+               (text == kNew ? "new" : text == kOld ? "old" : text.empty() ? "empty" : "other") + "\n";
+    }
+    return all;
+}
+
+// Saves the new text under `name`, as nobody (in a child) when
+// `unprivileged`; the system's error number is not carried back.
+SaveResult save(PosixFileSystem& disk, const char* name, bool unprivileged) {
+    if (!unprivileged) return disk.save_file(name, kNew);
+    const int status = in_child_without_privileges([&] {
+        const SaveResult result = disk.save_file(name, kNew);
+        return static_cast<int>(result.error) * 2 + (result.old_text_lost ? 1 : 0);
+    });
+    EXPECT_LT(status, 99) << "the child did not end by itself";
+    return {static_cast<SaveError>(status / 2), 0, status % 2 == 1};
+}
+
+// What stands under the name before the save; each target is made in an
+// empty current folder and saved as "hrdina.txt" unless it says otherwise.
+struct Target {
+    const char* what;
+    bool (*make)();  // false when the target cannot be made here
+    const char* name = "hrdina.txt";
+    bool unprivileged = false;   // saved by nobody, so that permissions apply
+    bool created = false;        // the save makes a new file
+    const char* texts_saved;     // every plain file's text after a save
+    const char* listing_failed;  // the folder after a failed save
+    const char* listing_saved = nullptr;  // the folder after a save, when not as before
+};
+
+const Target kNewName{"a new name",   [] { return true; }, "hrdina.txt", false, true, "hrdina.txt: new\n", "",
+                      "hrdina.txt\n"};
+const Target kPlain{"a plain file", [] {
+                        write("hrdina.txt", kOld);
+                        return true;
+                    },
+                    "hrdina.txt", false, false, "hrdina.txt: new\n", "hrdina.txt\n"};
+const Target kSymlink{"a symbolic link", [] {
+                          fs::create_directory("data");
+                          write("data/real.txt", kOld);
+                          fs::create_symlink("data/real.txt", "hrdina.txt");
+                          return true;
+                      },
+                      "hrdina.txt", false, false, "data/real.txt: new\nhrdina.txt: new\n",
+                      "data\ndata/real.txt\nhrdina.txt\n"};
+const Target kDanglingLink{"a symbolic link to nothing", [] {
+                               fs::create_symlink("novy.txt", "hrdina.txt");
+                               return true;
+                           },
+                           "hrdina.txt", false, true, "hrdina.txt: new\nnovy.txt: new\n", "hrdina.txt\n",
+                           "hrdina.txt\nnovy.txt\n"};
+const Target kHardLink{"a file with a second link", [] {
+                           write("hrdina.txt", kOld);
+                           fs::create_hard_link("hrdina.txt", "kopie.txt");
+                           return true;
+                       },
+                       "hrdina.txt", false, false, "hrdina.txt: new\nkopie.txt: new\n", "hrdina.txt\nkopie.txt\n"};
+const Target kPrivate{"a file of mode 600", [] {
+                          write("hrdina.txt", kOld);
+                          return ::chmod("hrdina.txt", 0600) == 0;
+                      },
+                      "hrdina.txt", false, false, "hrdina.txt: new\n", "hrdina.txt\n"};
+const Target kWithAttribute{"a file with an attribute of its own", [] {
+                                write("hrdina.txt", kOld);
+                                return ::setxattr("hrdina.txt", kAttribute, "1", 1, 0) == 0;
+                            },
+                            "hrdina.txt", false, false, "hrdina.txt: new\n", "hrdina.txt\n"};
+const Target kReadOnlyFolder{"a writable file in a read-only folder", [] {
+                                 fs::create_directory("ro");
+                                 write("ro/hrdina.txt", kOld);
+                                 return ::chmod("ro/hrdina.txt", 0666) == 0 && ::chmod("ro", 0555) == 0 &&
+                                        ::chmod(".", 0777) == 0;
+                             },
+                             "ro/hrdina.txt", true, false, "ro/hrdina.txt: new\n", "ro\nro/hrdina.txt\n"};
+// Made by root for nobody to save.
+const Target kOtherUsers{"a writable file of another user", [] {
+                             write("hrdina.txt", kOld);
+                             return ::geteuid() == 0 && ::chmod("hrdina.txt", 0666) == 0 && ::chmod(".", 0777) == 0;
+                         },
+                         "hrdina.txt", true, false, "hrdina.txt: new\n", "hrdina.txt\n"};
+
+// Runs `body` with umask 022, so that new files have a known mode.
+template <typename Body>
+void with_umask_022(Body body) {
+    const mode_t previous = ::umask(022);
+    body();
+    ::umask(previous);
+}
+
+// Every target gets the new text and keeps what it meant: a link stays a
+// link, a second link sees the text, mode, owner and attributes stay.
+TEST(PosixSave, EachTargetGetsTheTextAndKeepsItsMeaning) {
+    with_umask_022([] {
+        for (const Target* t : {&kNewName, &kPlain, &kSymlink, &kDanglingLink, &kHardLink, &kPrivate,
+                                &kWithAttribute, &kReadOnlyFolder, &kOtherUsers}) {
+            TempDirectory dir;
+            if (!t->make()) {
+                std::printf("[ skipped  ] %s: cannot be made here\n", t->what);
+                continue;
+            }
+            const std::string before = meaning(t->name);
+            const std::string listing = dir.listing();
+            PosixFileSystem disk;
+            const SaveResult result = save(disk, t->name, t->unprivileged);
+            EXPECT_TRUE(result.ok()) << t->what << ": " << static_cast<int>(result.error);
+            EXPECT_FALSE(result.old_text_lost) << t->what;
+            const std::string expected =
+                t->created ? before.substr(0, before.size() - std::string("nothing").size()) +
+                                 new_file_meaning(t->unprivileged)
+                           : before;
+            EXPECT_EQ(meaning(t->name), expected) << t->what;
+            EXPECT_EQ(texts(), t->texts_saved) << t->what;
+            EXPECT_EQ(dir.listing(), t->listing_saved != nullptr ? t->listing_saved : listing) << t->what;
+        }
+    });
+}
+
+// What stands under the name and cannot take a text is refused untouched.
+TEST(PosixSave, AFolderOrAPipeUnderTheNameIsRefused) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        SaveError error;
+    };
+    for (const Case& c : {Case{"a folder", [] { fs::create_directory("hrdina.txt"); }, SaveError::IsADirectory},
+                          Case{"a link to a folder",
+                               [] {
+                                   fs::create_directory("data");
+                                   fs::create_directory_symlink("data", "hrdina.txt");
+                               },
+                               SaveError::IsADirectory},
+                          Case{"a pipe", [] { ::mkfifo("hrdina.txt", 0644); }, SaveError::NotAFile}}) {
+        TempDirectory dir;
+        c.make();
+        const std::string listing = dir.listing();
+        PosixFileSystem disk;
+        const SaveResult result = disk.save_file("hrdina.txt", kNew);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_FALSE(result.old_text_lost) << c.what;
+        EXPECT_EQ(dir.listing(), listing) << c.what;
+    }
+}
+
+// One step of the save fails. A new file is removed; an existing one
+// replaced by a rename keeps its old text; one rewritten in place keeps it
+// when the emptying failed, and otherwise has lost it, which is said. The
+// name keeps its meaning, nothing is left beside it, and the next save
+// succeeds.
+TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
+    struct Case {
+        const Target* target;
+        Step step;
+        int call;  // of the step
+        int error;
+        SaveError reported;  // None: saved all the same, by the other way
+        bool lost;
+        const char* texts;
+    };
+    const auto saved = SaveError::None;
+    for (const Case& c : {
+             // Created exclusively.
+             Case{&kNewName, Step::Open, 1, EACCES, SaveError::AccessDenied, false, ""},
+             Case{&kNewName, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, ""},
+             Case{&kNewName, Step::Sync, 1, EIO, SaveError::IoError, false, ""},
+             Case{&kNewName, Step::Close, 1, EDQUOT, SaveError::NoSpace, false, ""},
+             Case{&kNewName, Step::Write, 1, EXDEV, SaveError::Other, false, ""},
+             Case{&kDanglingLink, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, ""},
+             // Replaced by a twin renamed over it.
+             Case{&kPlain, Step::Open, 1, EACCES, SaveError::AccessDenied, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Sync, 1, EIO, SaveError::IoError, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Close, 1, EDQUOT, SaveError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Rename, 1, EROFS, SaveError::ReadOnly, false, "hrdina.txt: old\n"},
+             Case{&kPrivate, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, "hrdina.txt: old\n"},
+             // No twin can be made, or none renamed over a mounted file:
+             // rewritten in place.
+             Case{&kPlain, Step::Open, 2, EACCES, saved, false, "hrdina.txt: new\n"},
+             Case{&kPlain, Step::Rename, 1, EBUSY, saved, false, "hrdina.txt: new\n"},
+             // Rewritten in place.
+             Case{&kHardLink, Step::Open, 1, EACCES, SaveError::AccessDenied, false,
+                  "hrdina.txt: old\nkopie.txt: old\n"},
+             Case{&kHardLink, Step::Truncate, 1, EPERM, SaveError::AccessDenied, false,
+                  "hrdina.txt: old\nkopie.txt: old\n"},
+             Case{&kHardLink, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Sync, 1, EIO, SaveError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Close, 1, EIO, SaveError::IoError, true, "hrdina.txt: new\nkopie.txt: new\n"},
+             Case{&kSymlink, Step::Truncate, 1, EPERM, SaveError::AccessDenied, false,
+                  "data/real.txt: old\nhrdina.txt: old\n"},
+             Case{&kSymlink, Step::Write, 1, ENOSPC, SaveError::NoSpace, true,
+                  "data/real.txt: empty\nhrdina.txt: empty\n"},
+             Case{&kWithAttribute, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\n"},
+             Case{&kReadOnlyFolder, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "ro/hrdina.txt: empty\n"},
+             Case{&kOtherUsers, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\n"},
+         }) {
+        const Target& t = *c.target;
+        constexpr const char* kSteps[] = {"open", "truncate", "write", "sync", "close", "rename", "remove"};
+        const std::string what = std::string(t.what) + ", " + kSteps[static_cast<int>(c.step)] + " " +
+                                 std::to_string(c.call) + " fails";
+        with_umask_022([&] {
+            TempDirectory dir;
+            if (!t.make()) {
+                std::printf("[ skipped  ] %s: cannot be made here\n", what.c_str());
+                return;
+            }
+            const std::string before = meaning(t.name);
+            const std::string listing = dir.listing();
+            FaultyPosixFileSystem disk;
+            disk.fail_step = c.step;
+            disk.fail_call = c.call;
+            disk.fail_errno = c.error;
+            const SaveResult result = save(disk, t.name, t.unprivileged);
+            EXPECT_EQ(result.error, c.reported) << what;
+            EXPECT_EQ(result.old_text_lost, c.lost) << what;
+            EXPECT_EQ(texts(), c.reported == saved ? t.texts_saved : c.texts) << what;
+            if (c.reported == saved) {
+                EXPECT_EQ(dir.listing(), t.listing_saved != nullptr ? t.listing_saved : listing) << what;
+                return;
+            }
+            EXPECT_EQ(meaning(t.name), before) << what;
+            EXPECT_EQ(dir.listing(), t.listing_failed) << what;
+            if (!t.unprivileged) {
+                EXPECT_TRUE(disk.save_file("dalsi.txt", kNew).ok()) << what;
+                EXPECT_EQ(read_file("dalsi.txt"), kNew) << what;
+            }
+        });
+    }
+}
+
+// Another program creates or removes the name while the save runs: the
+// save looks again and keeps to what it then finds.
+TEST(PosixSave, ANameThatChangesDuringTheSaveIsLookedAtAgain) {
+    struct Case {
+        const char* what;
+        const Target* target;
+        void (*change)();  // made just before the first open
+    };
+    for (const Case& c : {Case{"created", &kNewName, [] { write("hrdina.txt", kOld); }},
+                          Case{"removed", &kPlain, [] { fs::remove("hrdina.txt"); }}}) {
+        TempDirectory dir;
+        c.target->make();
+        FaultyPosixFileSystem disk;
+        disk.before = [&](Step step, int call) {
+            if (step == Step::Open && call == 1) c.change();
+        };
+        const SaveResult result = disk.save_file("hrdina.txt", kNew);
+        EXPECT_TRUE(result.ok()) << c.what;
+        EXPECT_EQ(dir.listing(), "hrdina.txt\n") << c.what;
+        EXPECT_EQ(read_file("hrdina.txt"), kNew) << c.what;
+    }
+
+    // One that keeps changing it is given up on, with nothing left beside.
+    TempDirectory dir;
+    FaultyPosixFileSystem disk;
+    disk.before = [](Step step, int) {
+        if (step != Step::Open) return;
+        if (fs::exists("hrdina.txt")) {
+            fs::remove("hrdina.txt");
+        } else {
+            write("hrdina.txt", kOld);
+        }
+    };
+    EXPECT_FALSE(disk.save_file("hrdina.txt", kNew).ok());
+    const std::string listing = dir.listing();
+    EXPECT_TRUE(listing == "" || listing == "hrdina.txt\n") << listing;
+}
+
+// A signal that ends the program, arriving while a twin stands beside the
+// name, takes effect only once the save is complete.
+TEST(PosixSave, AnEndingSignalWaitsUntilTheSaveIsDone) {
+    TempDirectory dir;
+    ::chmod(".", 0777);
+    const int status = in_child_without_privileges([] {
+        write("hrdina.txt", kOld);
+        FaultyPosixFileSystem disk;
+        bool twin_seen = false;
+        disk.before = [&](Step step, int) {
+            if (step != Step::Write) return;
+            twin_seen = std::distance(fs::directory_iterator("."), fs::directory_iterator()) == 2;
+            std::raise(SIGTERM);
+        };
+        std::signal(SIGTERM, SIG_DFL);
+        disk.save_file("hrdina.txt", kNew);
+        return twin_seen ? 0 : 1;  // ending here means the signal was lost
+    });
+    EXPECT_EQ(status, 100 + SIGTERM);
+    EXPECT_EQ(dir.listing(), "hrdina.txt\n");
+    EXPECT_EQ(read_file("hrdina.txt"), kNew);
+}
+
+TEST(PosixSave, EachSystemErrorHasItsReason) {
+    struct Case {
+        int error;
+        SaveError reason;
+    };
+    for (const Case& c : {Case{0, SaveError::None}, Case{ENOENT, SaveError::NotFound},
+                          Case{ENOTDIR, SaveError::NotADirectory}, Case{EACCES, SaveError::AccessDenied},
+                          Case{EPERM, SaveError::AccessDenied}, Case{EROFS, SaveError::ReadOnly},
+                          Case{ENOSPC, SaveError::NoSpace}, Case{EDQUOT, SaveError::NoSpace},
+                          Case{EFBIG, SaveError::TooLarge}, Case{EISDIR, SaveError::IsADirectory},
+                          Case{ENAMETOOLONG, SaveError::BadName}, Case{EINVAL, SaveError::BadName},
+                          Case{EILSEQ, SaveError::BadName}, Case{EIO, SaveError::IoError},
+                          Case{EXDEV, SaveError::Other}}) {
+        const SaveResult result = save_error_of(c.error);
+        EXPECT_EQ(result.error, c.reason) << c.error;
+        EXPECT_EQ(result.system_code, c.error) << c.error;
+    }
+}
+
+}  // namespace
+}  // namespace tarbik
