@@ -3,12 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "console/console.h"
@@ -20,8 +21,12 @@ namespace tarbik::testing {
 class TempDirectory {
 public:
     TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarbik-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto path = std::filesystem::temp_directory_path() / ("tarbik-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path)) path_ = path;
+        }
+        if (path_.empty()) throw std::runtime_error("no temporary directory could be made");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
