@@ -15,11 +15,12 @@ constexpr std::string_view kSmallWindowNotice = "Okno je male: Tarbik potrebuje 
 
 Console::Console(Terminal& terminal, Clock& clock, FileSystem& files)
     : terminal_(terminal),
+      traits_(terminal.traits()),
       clock_(clock),
       files_(files),
       frame_(terminal),
-      decoder_(terminal.traits().utf8) {
-    renderer_.set_traits(terminal.traits());
+      decoder_(traits_.utf8) {
+    renderer_.set_traits(traits_);
 }
 
 // --- Screen ---------------------------------------------------------------
@@ -111,7 +112,7 @@ void Console::flush() {
     if (drawn_ && (redraw_ || screen_.version() != sent_version_)) {
         const View view = current_view();
         const bool repaint = redraw_ || !(view == view_);
-        if (renderer_.traits().draws_cells) {
+        if (traits_.draws_cells) {
             frame_.send();  // text sent before the first clear goes out first
             terminal_.draw_cells(screen_, view, repaint);
         } else {
@@ -178,7 +179,7 @@ std::uint8_t Console::next_key() {
         if (decoder_.has_key()) return decoder_.next_key();
         if (input_pos_ < input_size_) {
             const std::uint8_t byte = input_[input_pos_++];
-            if (renderer_.traits().pc_key_codes) return byte;
+            if (traits_.pc_key_codes) return byte;
             decoder_.feed(byte);
             continue;
         }
