@@ -3,23 +3,49 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+
+// The platform's objects, chosen here and nowhere else.
+#if defined(_WIN32)
+#include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_file_system.h"
+#include "platform/windows/windows_terminal.h"
+
+namespace {
+
+using NativeTerminal = tarbik::WindowsTerminal;
+using NativeClock = tarbik::WindowsClock;
+using NativeFileSystem = tarbik::WindowsFileSystem;
+
+// Why the program cannot run here, or nullptr.
+const char* unusable_console() {
+    if (NativeTerminal::has_console()) return nullptr;
+    return "Tarbik potrebuje konzoli Windows: vstup ani vystup nesmi byt presmerovany.\n";
+}
+
+}  // namespace
+#else
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_terminal.h"
 
 namespace {
 
-// The platform's objects, chosen here and nowhere else.
 using NativeTerminal = tarbik::PosixTerminal;
 using NativeClock = tarbik::PosixClock;
 using NativeFileSystem = tarbik::PosixFileSystem;
 
+const char* unusable_console() {
+    if (!NativeTerminal::output_cannot_address_cursor()) return nullptr;
+    return "Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n";
+}
+
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
     if (const auto status = tarbik::answer_command_line(argc, argv, stdout, stderr)) return *status;
-    if (NativeTerminal::output_cannot_address_cursor()) {
-        std::fputs("Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n", stderr);
+    if (const char* reason = unusable_console()) {
+        std::fputs(reason, stderr);
         return 1;
     }
     static NativeTerminal terminal;

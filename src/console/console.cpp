@@ -15,11 +15,12 @@ constexpr std::string_view kSmallWindowNotice = "Okno je male: Tarbik potrebuje 
 
 Console::Console(Terminal& terminal, Clock& clock, FileSystem& files)
     : terminal_(terminal),
+      traits_(terminal.traits()),
       clock_(clock),
       files_(files),
       frame_(terminal),
-      decoder_(terminal.traits().utf8) {
-    renderer_.set_traits(terminal.traits());
+      decoder_(traits_.utf8) {
+    renderer_.set_traits(traits_);
 }
 
 // --- Screen ---------------------------------------------------------------
@@ -110,10 +111,14 @@ View Console::current_view() const {
 void Console::flush() {
     if (drawn_ && (redraw_ || screen_.version() != sent_version_)) {
         const View view = current_view();
-        if (redraw_ || !(view == view_)) {
-            renderer_.invalidate();
+        const bool repaint = redraw_ || !(view == view_);
+        if (traits_.draws_cells) {
+            frame_.send();  // text sent before the first clear goes out first
+            terminal_.draw_cells(screen_, view, repaint);
+        } else {
+            if (repaint) renderer_.invalidate();
+            renderer_.render(screen_, view, frame_);
         }
-        renderer_.render(screen_, view, frame_);
         unsent_text_ = false;
         view_ = view;
         redraw_ = false;
@@ -121,6 +126,8 @@ void Console::flush() {
     }
     frame_.send();
 }
+
+void Terminal::draw_cells(const Screen&, const View&, bool) {}
 
 // --- Keyboard -------------------------------------------------------------
 
@@ -171,7 +178,9 @@ std::uint8_t Console::next_key() {
         check_break();
         if (decoder_.has_key()) return decoder_.next_key();
         if (input_pos_ < input_size_) {
-            decoder_.feed(input_[input_pos_++]);
+            const std::uint8_t byte = input_[input_pos_++];
+            if (traits_.pc_key_codes) return byte;
+            decoder_.feed(byte);
             continue;
         }
         flush();

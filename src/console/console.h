@@ -93,6 +93,7 @@ private:
     View current_view() const;
 
     Terminal& terminal_;
+    const TerminalTraits traits_;
     Clock& clock_;
     FileSystem& files_;
     Screen screen_;

@@ -12,6 +12,9 @@
 
 namespace tarbik {
 
+class Screen;
+struct View;
+
 struct TerminalSize {
     int columns = 80;
     int rows = 25;
@@ -22,6 +25,12 @@ struct TerminalSize {
 struct TerminalTraits {
     bool utf8 = true;          // the separator as U+2500; otherwise the line-drawing set
     bool bold_bright = false;  // bright foregrounds as bold (no SGR 90-97)
+    // The terminal draws the screen model's cells itself (draw_cells), as a
+    // console of PC text cells can; otherwise it takes rendered frames.
+    bool draws_cells = false;
+    // read_input gives PC key codes (a character, or 0 and a scan code)
+    // rather than bytes for the key decoder.
+    bool pc_key_codes = false;
 };
 
 enum class InputStatus {
@@ -58,6 +67,10 @@ public:
 
     // Sends one frame, or one piece of a frame larger than kFrameCapacity.
     virtual void write_frame(std::string_view bytes) = 0;
+
+    // For a terminal that draws cells: shows `view` of `screen`, all of it
+    // anew when `repaint` (the window changed, or its content is unknown).
+    virtual void draw_cells(const Screen& screen, const View& view, bool repaint);
 
     // Gives the terminal back as it was at start (modes, cursor, colours);
     // the screen stays as it is. Safe to call more than once.

@@ -1,5 +1,10 @@
-// The POSIX save with one of its system calls made to fail.
+// The POSIX save with one of its system calls made to fail, and a child
+// process without root's rights for the tests of file permissions.
 #pragma once
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -8,6 +13,24 @@
 #include "platform/posix/posix_file_system.h"
 
 namespace tarbik::testing {
+
+// Runs `body` in a child process without root's rights (as nobody, in no
+// other group), so that file permissions apply; gives the child's exit
+// status, or 100 and the signal that ended it.
+template <typename Body>
+int in_child_without_privileges(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(99);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
 
 class FaultyPosixFileSystem final : public PosixFileSystem {
 public:

@@ -2,15 +2,14 @@
 // for the files a session writes.
 #pragma once
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "console/console.h"
@@ -22,8 +21,12 @@ namespace tarbik::testing {
 class TempDirectory {
 public:
     TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarbik-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto path = std::filesystem::temp_directory_path() / ("tarbik-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path)) path_ = path;
+        }
+        if (path_.empty()) throw std::runtime_error("no temporary directory could be made");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
@@ -60,23 +63,6 @@ inline std::string read_file(const std::filesystem::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-// Runs `body` in a child process without root's rights (as nobody, in no
-// other group), so that file permissions apply; gives the child's exit
-// status, or 100 and the signal that ended it.
-template <typename Body>
-int in_child_without_privileges(Body body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(99);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 struct Session {

@@ -7,7 +7,9 @@
 // number of the sheet: every pass lies within a range exactly when the lowest
 // and the highest do. The texts are compared on every pass.
 #include <gtest/gtest.h>
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -166,8 +168,12 @@ void sweep(std::atomic<int>& next_minute, std::array<Seen, kPairCount>& seen) {
 TEST(Sweep, EveryTimeOfDayForEveryPair) {
     // The cores this process may run on (taskset, a container's limit), not
     // all the machine has.
+#if defined(__linux__)
     cpu_set_t cores;
     const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+#else
+    const auto usable = static_cast<int>(std::thread::hardware_concurrency());
+#endif
     const unsigned threads = std::clamp(static_cast<unsigned>(usable), 1u, 64u);
     std::vector<std::array<Seen, kPairCount>> per_thread(threads);
     std::atomic<int> next_minute{0};

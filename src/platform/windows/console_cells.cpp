@@ -1,0 +1,63 @@
+#include "platform/windows/console_cells.h"
+
+#include <algorithm>
+
+namespace tarbik::windows {
+
+char16_t CellPainter::character(std::uint8_t ch) {
+    if (ch == kHorizontalLine) return u'\u2500';
+    if (ch >= 0x20 && ch < 0x7F) return ch;
+    return u'?';
+}
+
+std::uint16_t CellPainter::attributes(std::uint8_t fg, std::uint8_t bg) const {
+    const unsigned foreground = fg == color::kDefault ? (default_ & 0x0FU) : (fg & 0x0FU);
+    const unsigned background = bg == color::kDefault ? ((default_ >> 4) & 0x0FU) : (bg & 0x07U);
+    return static_cast<std::uint16_t>(foreground | (background << 4));
+}
+
+CellFrame CellPainter::paint(const Screen& screen, const View& view, bool repaint) {
+    CellFrame frame;
+    frame.erase = repaint || !painted_ || screen.clear_count() != clears_seen_;
+    frame.erase_attributes = attributes(color::kDefault, screen.clear_background());
+    painted_ = true;
+    clears_seen_ = screen.clear_count();
+    if (frame.erase) shown_.fill({u' ', frame.erase_attributes});
+
+    const int rows = std::clamp(view.rows, 0, Screen::kRows);
+    const int columns = std::clamp(view.columns, 0, kColumns);
+    CellRect& changed = frame.changed;
+    changed = {kRows, kColumns, -1, -1};
+    const auto put = [&](int row, int column, ConsoleCell cell) {
+        ConsoleCell& shown = shown_[index(row, column)];
+        if (shown == cell) return;
+        shown = cell;
+        changed.top = std::min(changed.top, row);
+        changed.left = std::min(changed.left, column);
+        changed.bottom = std::max(changed.bottom, row);
+        changed.right = std::max(changed.right, column);
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const Cell& cell = screen.at(view.top + r, view.left + c);
+            put(r, c, {character(cell.ch), attributes(cell.fg, cell.bg)});
+        }
+    }
+    if (view.notice_row >= 0 && view.notice_row < kRows) {
+        // The notice in the console's own colours, its line blank after it.
+        for (int c = 0; c < kColumns; ++c) {
+            const auto at = static_cast<std::size_t>(c);
+            const std::uint8_t ch = at < view.notice.size() ? static_cast<std::uint8_t>(view.notice[at]) : ' ';
+            put(view.notice_row, c, {character(ch), default_});
+        }
+    }
+    if (changed.empty()) changed = {};
+
+    frame.cursor_row = screen.cursor_row() - view.top;
+    frame.cursor_column = screen.cursor_column() - view.left;
+    frame.cursor_visible = frame.cursor_row >= 0 && frame.cursor_row < rows && frame.cursor_column >= 0 &&
+                           frame.cursor_column < columns;
+    return frame;
+}
+
+}  // namespace tarbik::windows

@@ -1,0 +1,14 @@
+// The clock on Windows: local time of day and pauses.
+#pragma once
+
+#include "console/platform.h"
+
+namespace tarbik {
+
+class WindowsClock final : public Clock {
+public:
+    TimeOfDay time_of_day() override;
+    void pause_ms(int milliseconds) override;
+};
+
+}  // namespace tarbik

@@ -1,0 +1,115 @@
+#include "platform/windows/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+
+namespace tarbik {
+
+namespace {
+
+constexpr std::size_t kMaxPath = 260;
+
+}  // namespace
+
+SaveResult save_error_of_windows(std::uint32_t error) {
+    const int code = static_cast<int>(error);
+    switch (error) {
+        case ERROR_SUCCESS: return {};
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH: return {SaveError::NotFound, code};
+        case ERROR_DIRECTORY: return {SaveError::NotADirectory, code};
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_PRIVILEGE_NOT_HELD: return {SaveError::AccessDenied, code};
+        case ERROR_WRITE_PROTECT: return {SaveError::ReadOnly, code};
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return {SaveError::NoSpace, code};
+        case ERROR_FILE_TOO_LARGE: return {SaveError::TooLarge, code};
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_NO_UNICODE_TRANSLATION: return {SaveError::BadName, code};
+        case ERROR_CRC:
+        case ERROR_WRITE_FAULT:
+        case ERROR_READ_FAULT:
+        case ERROR_GEN_FAILURE:
+        case ERROR_IO_DEVICE: return {SaveError::IoError, code};
+        default: return {SaveError::Other, code};
+    }
+}
+
+SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
+    if (name.empty()) return save_error_of_windows(ERROR_PATH_NOT_FOUND);
+    if (name.size() >= kMaxPath) return save_error_of_windows(ERROR_FILENAME_EXCED_RANGE);
+    std::array<wchar_t, kMaxPath> path{};
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
+                                             path.data(), static_cast<int>(path.size() - 1));
+    if (length <= 0) return save_error_of_windows(ERROR_NO_UNICODE_TRANSLATION);
+    for (int i = 0; i < length; ++i) {
+        if (path[static_cast<std::size_t>(i)] == L'\0') return save_error_of_windows(ERROR_INVALID_NAME);
+    }
+
+    const DWORD attributes = ::GetFileAttributesW(path.data());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {SaveError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
+    }
+    bool created = true;
+    HANDLE file = create_file(path.data(), CREATE_NEW);
+    if (file == INVALID_HANDLE_VALUE && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)) {
+        created = false;
+        file = create_file(path.data(), TRUNCATE_EXISTING);
+    }
+    if (file == INVALID_HANDLE_VALUE) return save_error_of_windows(::GetLastError());
+
+    DWORD error = ERROR_SUCCESS;
+    // A device name (CON, NUL, COM1, ...) opens the device, not a file.
+    const bool device = ::GetFileType(file) != FILE_TYPE_DISK;
+    if (device) error = ERROR_INVALID_NAME;
+    for (std::size_t done = 0; error == ERROR_SUCCESS && done < bytes.size();) {
+        std::uint32_t written = 0;
+        const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - done, 1U << 20));
+        if (!write_file(file, bytes.data() + done, chunk, &written)) {
+            error = ::GetLastError();
+        } else if (written == 0) {
+            error = ERROR_WRITE_FAULT;
+        } else {
+            done += written;
+        }
+    }
+    if (error == ERROR_SUCCESS && !flush_file(file)) error = ::GetLastError();
+    if (!close_file(file) && error == ERROR_SUCCESS) error = ::GetLastError();
+
+    SaveResult result = save_error_of_windows(error);
+    if (!result.ok()) {
+        if (created && !device) {
+            delete_file(path.data());
+        } else if (!device) {
+            result.old_text_lost = true;
+        }
+    }
+    return result;
+}
+
+void* WindowsFileSystem::create_file(const wchar_t* path, std::uint32_t disposition) {
+    return ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool WindowsFileSystem::write_file(void* file, const char* data, std::uint32_t size, std::uint32_t* written) {
+    DWORD done = 0;
+    const bool ok = ::WriteFile(file, data, size, &done, nullptr) != 0;
+    *written = done;
+    return ok;
+}
+
+bool WindowsFileSystem::flush_file(void* file) { return ::FlushFileBuffers(file) != 0; }
+
+bool WindowsFileSystem::close_file(void* file) { return ::CloseHandle(file) != 0; }
+
+bool WindowsFileSystem::delete_file(const wchar_t* path) { return ::DeleteFileW(path) != 0; }
+
+}  // namespace tarbik

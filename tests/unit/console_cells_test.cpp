@@ -1,0 +1,155 @@
+#include "platform/windows/console_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarbik::windows {
+namespace {
+
+// The characters of one painted row, blanks at the end dropped; U+2500 as '-'.
+std::string row_text(const CellPainter& painter, int row) {
+    std::string text;
+    for (int c = 0; c < CellPainter::kColumns; ++c) {
+        const char16_t ch = painter.at(row, c).ch;
+        text += ch == u'\u2500' ? '-' : ch < 0x80 ? static_cast<char>(ch) : '#';
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+struct Rect {
+    int top, left, bottom, right;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+Rect rect(const CellFrame& frame) {
+    return {frame.changed.top, frame.changed.left, frame.changed.bottom, frame.changed.right};
+}
+
+TEST(CellPainter, FirstFrameBlanksTheWindowAndPaintsEveryCell) {
+    Screen screen;
+    screen.set_background(color::kBlue);
+    screen.clear();
+    screen.set_foreground(color::kYellow);
+    screen.write("Tarbik");
+    screen.set_foreground(color::kLightGrey);
+    screen.new_line();
+    screen.put(kHorizontalLine);
+    screen.put(0x81);  // no character of the screen's set
+    CellPainter painter;
+    painter.set_default_attributes(0x07);
+    const CellFrame frame = painter.paint(screen, View{}, false);
+    EXPECT_TRUE(frame.erase);
+    EXPECT_EQ(frame.erase_attributes, 0x17);
+    EXPECT_EQ(rect(frame), (Rect{0, 0, 1, 5})) << "blank cells match the erased window";
+    EXPECT_EQ(row_text(painter, 0), "Tarbik");
+    EXPECT_EQ(painter.at(0, 0).attributes, 0x1E);
+    EXPECT_EQ(painter.at(0, 6).attributes, 0x17);
+    EXPECT_EQ(row_text(painter, 1), "-?");
+    EXPECT_EQ(painter.at(1, 0).ch, u'\u2500');
+}
+
+TEST(CellPainter, DefaultColoursAreTheConsolesOwn) {
+    CellPainter painter;
+    painter.set_default_attributes(0x2F);  // white on green, as a user may have set it
+    EXPECT_EQ(painter.attributes(color::kDefault, color::kDefault), 0x2F);
+    EXPECT_EQ(painter.attributes(color::kLightRed, color::kDefault), 0x2C);
+    EXPECT_EQ(painter.attributes(color::kDefault, color::kBlue), 0x1F);
+    EXPECT_EQ(painter.attributes(color::kWhite, color::kBlack), 0x0F);
+    EXPECT_EQ(painter.attributes(color::kBlack, 15), 0x70) << "background keeps its low three bits";
+}
+
+TEST(CellPainter, LaterFramesWriteOnlyTheRectangleThatChanged) {
+    Screen screen;
+    screen.clear();
+    screen.write("abc");
+    CellPainter painter;
+    painter.paint(screen, View{}, false);
+
+    const CellFrame same = painter.paint(screen, View{}, false);
+    EXPECT_FALSE(same.erase);
+    EXPECT_TRUE(same.changed.empty());
+
+    screen.put('d');  // row 0, column 3
+    for (int i = 0; i < 80 * 2 + 5; ++i) screen.put(' ');
+    screen.put('e');  // row 2, column 9
+    const CellFrame frame = painter.paint(screen, View{}, false);
+    EXPECT_FALSE(frame.erase);
+    EXPECT_EQ(rect(frame), (Rect{0, 3, 2, 9}));
+    EXPECT_EQ(row_text(painter, 2), "         e");
+    EXPECT_TRUE(frame.cursor_visible);
+    EXPECT_EQ(frame.cursor_row, 2);
+    EXPECT_EQ(frame.cursor_column, 10);
+}
+
+TEST(CellPainter, AClearOrARepaintBlanksTheWindowAgain) {
+    Screen screen;
+    screen.clear();
+    screen.write("abc");
+    CellPainter painter;
+    painter.paint(screen, View{}, false);
+
+    const CellFrame repaint = painter.paint(screen, View{}, true);
+    EXPECT_TRUE(repaint.erase);
+    EXPECT_EQ(rect(repaint), (Rect{0, 0, 0, 2}));
+
+    screen.set_background(color::kBlue);
+    screen.clear();
+    const CellFrame cleared = painter.paint(screen, View{}, false);
+    EXPECT_TRUE(cleared.erase);
+    EXPECT_EQ(cleared.erase_attributes, 0x17);
+    EXPECT_TRUE(cleared.changed.empty());
+    EXPECT_EQ(row_text(painter, 0), "");
+}
+
+TEST(CellPainter, AShortWindowShowsItsViewAndTheNotice) {
+    Screen screen;
+    screen.clear();
+    for (int r = 0; r < Screen::kRows; ++r) {
+        screen.write("row ");
+        screen.put(static_cast<std::uint8_t>('A' + r));
+        if (r + 1 < Screen::kRows) screen.new_line();
+    }
+    View view;
+    view.top = 6;
+    view.left = 2;
+    view.rows = 19;
+    view.columns = 60;
+    view.notice_row = 19;
+    view.notice = "Okno je male";
+    CellPainter painter;
+    painter.set_default_attributes(0x07);
+    const CellFrame frame = painter.paint(screen, view, true);
+    EXPECT_EQ(row_text(painter, 0), "w G");
+    EXPECT_EQ(row_text(painter, 18), "w Y");
+    EXPECT_EQ(row_text(painter, 19), "Okno je male");
+    EXPECT_EQ(row_text(painter, 20), "");
+    EXPECT_TRUE(frame.cursor_visible);
+    EXPECT_EQ(frame.cursor_row, 18);
+    EXPECT_EQ(frame.cursor_column, 3);
+}
+
+TEST(CellPainter, ACursorOutsideTheViewIsHidden) {
+    Screen screen;
+    screen.clear();
+    screen.write("x");
+    struct Case {
+        View view;
+        bool visible;
+    };
+    View above;
+    above.top = 5;
+    above.rows = 20;
+    View left_of;
+    left_of.left = 10;
+    left_of.columns = 70;
+    for (const Case& c : {Case{View{}, true}, Case{above, false}, Case{left_of, false}}) {
+        CellPainter painter;
+        EXPECT_EQ(painter.paint(screen, c.view, false).cursor_visible, c.visible)
+            << "top " << c.view.top << " left " << c.view.left;
+    }
+}
+
+}  // namespace
+}  // namespace tarbik::windows

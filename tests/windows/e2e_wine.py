@@ -1,0 +1,229 @@
+"""One session of tarbik.exe under Wine in tmux, as a player on Windows has
+it: the main menu, a race and a profession, the sheet, a re-roll and the
+export (the file's bytes), the farewell with status 0; then a second run
+ended by Ctrl-C at a prompt, with status 255.
+
+Usage: python3 e2e_wine.py <wine> <tarbik.exe>. Wine's prefix comes from
+WINEPREFIX, which the caller makes (a fresh one, made here when unset)."""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
+POLL = 0.05
+WINE = ""
+EXE = ""
+
+SEPARATOR = "\u2500" * 79
+ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
+EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT:"
+FAREWELL = "Tarbik v.2.0b - autori projektu Tarbik, 2026"
+
+
+class WineSession:
+    def __init__(self, work):
+        self.work = work
+        self.socket = os.path.join(work, "tmux")
+        self.status_file = os.path.join(work, "status")
+        # Wine leaves the pane's interrupt key a signal to the whole process
+        # group (it reaches tarbik.exe as CTRL_C_EVENT): the shell that waits
+        # for the status must outlive it.
+        command = (f"trap : INT; cd {shlex.quote(work)} && {shlex.quote(WINE)} {shlex.quote(EXE)}; "
+                   f"echo $? > {shlex.quote(self.status_file)}; sleep 600")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.setdefault("WINEDEBUG", "-all")
+        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
+                        "-y", "25", "sh", "-c", command], check=True, env=env)
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+    def rows(self):
+        out = subprocess.run(["tmux", "-S", self.socket, "capture-pane", "-p"], check=True,
+                             capture_output=True, text=True).stdout
+        rows = out.split("\n")[:25]
+        return [r.rstrip() for r in rows] + [""] * (25 - len(rows))
+
+    def keys(self, *keys):
+        subprocess.run(["tmux", "-S", self.socket, "send-keys", *keys], check=True)
+
+    def type(self, text):
+        subprocess.run(["tmux", "-S", self.socket, "send-keys", "-l", text], check=True)
+
+    def wait_for(self, test, what):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            rows = self.rows()
+            if test(rows):
+                return rows
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the screen:\n" + "\n".join(rows))
+            time.sleep(POLL)
+
+    def wait_exit(self):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if os.path.exists(self.status_file):
+                with open(self.status_file) as f:
+                    text = f.read().strip()
+                if text:
+                    return int(text)
+            time.sleep(POLL)
+        raise AssertionError("tarbik.exe did not end; the screen:\n" + "\n".join(self.rows()))
+
+
+def at_menu(rows):
+    return rows[5] == "Stiskni klavesu (Enter/Esc)"
+
+
+def at_race_prompt(rows):
+    return rows[11] == "Napis cislo od 1 do 7 ->"
+
+
+def at_profession_prompt(rows):
+    return rows[9] == " Napis cislo od 1 do 5 ->"
+
+
+def at_sheet(rows):
+    return rows[0].startswith("Rasa a povolani: ") and rows[22] == SEPARATOR and rows[23] == ACTION_PROMPT
+
+
+def sheet_values(rows):
+    """The numbers and names of a sheet, in the order the export writes them."""
+    values = {}
+    patterns = {
+        0: (r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race", "profession"]),
+        2: (r"Sila +(\d+) /(-?\d+)", ["strength", "strength_bonus"]),
+        3: (r"Obratnost +(\d+) /(-?\d+)", ["dexterity", "dexterity_bonus"]),
+        4: (r"Odolnost +(\d+) /(-?\d+)", ["constitution", "constitution_bonus"]),
+        5: (r"Inteligence +(\d+) /(-?\d+)", ["intelligence", "intelligence_bonus"]),
+        6: (r"Charisma +(\d+) /(-?\d+)", ["charisma", "charisma_bonus"]),
+        8: (r"Zivoty: +(\d+)", ["hit_points"]),
+        9: (r"Magy: +(\d+)", ["magic_points"]),
+        12: (r"Postreh: OBJEKTY - (\d+)%", ["objects"]),
+        13: (r" +MECHAN\. - (\d+)%", ["mechanisms"]),
+        16: (r"zadne nalozeni - (\d+) mn", ["load"]),
+        21: (r"Pohyblivost: (\d+)", ["movement"]),
+    }
+    for row, (pattern, names) in patterns.items():
+        match = re.fullmatch(pattern, rows[row])
+        if match is None:
+            raise AssertionError(f"row {row + 1} of the sheet: {rows[row]!r}")
+        values.update(zip(names, match.groups()))
+    return values
+
+
+def expected_file(v):
+    load = int(v["load"])
+    lines = [
+        "OSOBNI DENIK", "",
+        f"Rasa a povolani: {v['race']} {v['profession']}", "",
+        f"Zivoty: {v['hit_points']}", f"Magy:   {v['magic_points']}", "",
+        f"Sila:        {v['strength']} /{v['strength_bonus']}",
+        f"Obratnost:   {v['dexterity']} /{v['dexterity_bonus']}",
+        f"Odolnost:    {v['constitution']} /{v['constitution_bonus']}",
+        f"Inteligence: {v['intelligence']} /{v['intelligence_bonus']}",
+        f"Charisma:    {v['charisma']} /{v['charisma_bonus']}", "",
+        "Postreh:", f"OBJEKTY: {v['objects']}%", f"MECHAN.: {v['mechanisms']}%", "",
+        "Nosnost:",
+        f"ZADNE NALOZENI: {load} mn", f"MIRNE NALOZENI: {2 * load} mn",
+        f"STRED.NALOZENI: {3 * load} mn", f"VELKE NALOZENI: {4 * load} mn", "",
+        f"Pohyblivost:{v['movement']}", "",
+        "Zkusenost: 0", "Uroven   : 1",
+    ]
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+class TarbikUnderWine(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="tarbik-wine-")
+        self.session = None
+
+    def tearDown(self):
+        if self.session is not None:
+            self.session.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def start(self):
+        self.session = WineSession(self.work)
+        return self.session
+
+    def test_a_whole_session_with_an_export(self):
+        s = self.start()
+        s.wait_for(at_menu, "the main menu")
+        s.keys("Enter")
+        s.wait_for(at_race_prompt, "the race prompt")
+        s.type("3")
+        s.wait_for(lambda r: r[11].endswith("-> 3"), "the echo of the race")
+        s.keys("Enter")
+        s.wait_for(at_profession_prompt, "the profession prompt")
+        s.type("1")
+        s.wait_for(lambda r: r[9].endswith("-> 1"), "the echo of the profession")
+        s.keys("Enter")
+        first = s.wait_for(at_sheet, "the sheet")
+        self.assertTrue(first[0].startswith("Rasa a povolani: TRPASLIK VALECNIK"), first[0])
+
+        # A re-roll draws a new sheet for the same race and profession.
+        s.type("n")
+        s.wait_for(lambda r: r[0] == "" or not at_sheet(r), "the re-roll to begin")
+        rows = s.wait_for(at_sheet, "the re-rolled sheet")
+        values = sheet_values(rows)
+        self.assertEqual((values["race"], values["profession"]), ("TRPASLIK", "VALECNIK"))
+
+        s.type("e")
+        s.wait_for(lambda r: r[2] == EXPORT_ASK, "the export prompt")
+        s.type("hrdina")
+        s.wait_for(lambda r: r[2] == EXPORT_ASK + " hrdina", "the typed name")
+        s.keys("Enter")
+        s.wait_for(lambda r: FAREWELL in r, "the farewell")
+        self.assertEqual(s.wait_exit(), 0)
+
+        names = [n for n in os.listdir(self.work) if n.lower().startswith("hrdina")]
+        self.assertEqual(names, ["hrdina.txt"], os.listdir(self.work))
+        with open(os.path.join(self.work, names[0]), "rb") as f:
+            data = f.read()
+        self.assertEqual(data.count(b"\r\n"), 27)
+        self.assertEqual(data.count(b"\n"), 27, "every line ends in CR LF")
+        self.assertEqual(data, expected_file(values))
+
+    def test_ctrl_c_at_a_prompt_ends_with_255(self):
+        s = self.start()
+        s.wait_for(at_menu, "the main menu")
+        s.keys("Enter")
+        s.wait_for(at_race_prompt, "the race prompt")
+        s.keys("C-c")
+        rows = s.wait_for(lambda r: r[11] == "Napis cislo od 1 do 7 -> ^C", "the ^C after the prompt")
+        self.assertEqual(s.wait_exit(), 255, "\n".join(rows))
+
+
+def main():
+    global WINE, EXE
+    if len(sys.argv) < 3:
+        sys.exit(f"usage: {sys.argv[0]} <wine> <tarbik.exe> [unittest arguments]")
+    WINE, EXE = sys.argv[1], os.path.realpath(sys.argv[2])
+    if shutil.which("tmux") is None:
+        sys.exit("tmux is needed for this test")
+    made = None
+    if not os.environ.get("WINEPREFIX"):
+        made = tempfile.mkdtemp(prefix="tarbik-wineprefix-")
+        os.environ["WINEPREFIX"] = made
+    try:
+        program = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2, exit=False)
+        status = 0 if program.result.wasSuccessful() else 1
+    finally:
+        if made is not None:
+            subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+            shutil.rmtree(made, ignore_errors=True)
+    sys.exit(status)
+
+
+if __name__ == "__main__":
+    main()

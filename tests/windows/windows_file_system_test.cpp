@@ -1,0 +1,149 @@
+#include "platform/windows/windows_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "support/session.h"
+
+namespace tarbik {
+namespace {
+
+using testing::TempDirectory;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kText = "OSOBNI DENIK\r\n\r\nZivoty: 9\r\n";
+
+// The file system with one of its calls failing.
+class FailingFileSystem final : public WindowsFileSystem {
+public:
+    enum class Op { None, Write, Flush, Close };
+    Op fail = Op::None;
+    DWORD error = ERROR_DISK_FULL;
+
+protected:
+    bool write_file(void* file, const char* data, std::uint32_t size, std::uint32_t* written) override {
+        if (fail == Op::Write) return failed();
+        return WindowsFileSystem::write_file(file, data, size, written);
+    }
+    bool flush_file(void* file) override {
+        if (fail == Op::Flush) return failed();
+        return WindowsFileSystem::flush_file(file);
+    }
+    bool close_file(void* file) override {
+        const bool closed = WindowsFileSystem::close_file(file);
+        if (fail == Op::Close) return failed();
+        return closed;
+    }
+
+private:
+    bool failed() const {
+        ::SetLastError(error);
+        return false;
+    }
+};
+
+void write(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+SaveResult save(FileSystem& files, std::string_view name, std::string_view text = kText) {
+    return files.save_file(name, {text.data(), text.size()});
+}
+
+TEST(WindowsFileSystem, SavesANewFileAndRewritesAnExistingOneInPlace) {
+    TempDirectory dir;
+    WindowsFileSystem files;
+    ASSERT_TRUE(save(files, "new.txt").ok());
+    EXPECT_EQ(testing::read_file("new.txt"), kText);
+
+    write("old.txt", std::string(5000, 'x'));
+    ASSERT_TRUE(save(files, "old.txt").ok());
+    EXPECT_EQ(testing::read_file("old.txt"), kText) << "emptied before it is written";
+
+    // A second name of the same file sees the new text too.
+    write("first.txt", "old text");
+    ASSERT_TRUE(::CreateHardLinkW(L"second.txt", L"first.txt", nullptr));
+    ASSERT_TRUE(save(files, "second.txt").ok());
+    EXPECT_EQ(testing::read_file("first.txt"), kText);
+    EXPECT_EQ(dir.listing(), "first.txt\nnew.txt\nold.txt\nsecond.txt\n") << "nothing left beside the names";
+}
+
+TEST(WindowsFileSystem, TakesTheNameAsUtf8) {
+    TempDirectory dir;
+    WindowsFileSystem files;
+    ASSERT_TRUE(save(files, "Kr\xC4\x8Dma.txt").ok());
+    EXPECT_TRUE(fs::exists(fs::path(L"Kr\u010Dma.txt")));
+    EXPECT_EQ(save(files, "bad\xC4.txt").error, SaveError::BadName) << "not UTF-8";
+}
+
+struct FailureCase {
+    std::string name;
+    std::string target;
+    SaveError error;
+};
+
+class WindowsFileSystemRefuses : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(WindowsFileSystemRefuses, WithTheReasonAndNothingChanged) {
+    const FailureCase& c = GetParam();
+    TempDirectory dir;
+    fs::create_directory("folder");
+    write("kept.txt", "kept");
+    const std::string before = dir.listing();
+    WindowsFileSystem files;
+    const SaveResult result = save(files, c.target);
+    EXPECT_EQ(result.error, c.error) << c.name << ": system code " << result.system_code;
+    EXPECT_FALSE(result.old_text_lost) << c.name;
+    EXPECT_EQ(dir.listing(), before) << c.name;
+    EXPECT_EQ(testing::read_file("kept.txt"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowsFileSystemRefuses,
+    ::testing::Values(FailureCase{"a folder under the name", "folder", SaveError::IsADirectory},
+                      FailureCase{"a missing folder", "nowhere/file.txt", SaveError::NotFound},
+                      FailureCase{"a character Windows refuses", "a<b.txt", SaveError::BadName},
+                      FailureCase{"an empty name", "", SaveError::NotFound}));
+
+struct InjectedCase {
+    FailingFileSystem::Op op;
+    DWORD error;
+    SaveError expected;
+};
+
+class WindowsFileSystemFails : public ::testing::TestWithParam<InjectedCase> {};
+
+TEST_P(WindowsFileSystemFails, RemovesANewFileAndSaysWhenOldTextIsLost) {
+    const InjectedCase& c = GetParam();
+    TempDirectory dir;
+    FailingFileSystem files;
+    files.fail = c.op;
+    files.error = c.error;
+
+    const SaveResult fresh = save(files, "new.txt");
+    EXPECT_EQ(fresh.error, c.expected);
+    EXPECT_FALSE(fresh.old_text_lost);
+    EXPECT_EQ(dir.listing(), "") << "the new file is removed";
+
+    write("old.txt", "old text");
+    const SaveResult old = save(files, "old.txt");
+    EXPECT_EQ(old.error, c.expected);
+    EXPECT_TRUE(old.old_text_lost);
+    EXPECT_EQ(dir.listing(), "old.txt\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowsFileSystemFails,
+    ::testing::Values(InjectedCase{FailingFileSystem::Op::Write, ERROR_DISK_FULL, SaveError::NoSpace},
+                      InjectedCase{FailingFileSystem::Op::Write, ERROR_WRITE_FAULT, SaveError::IoError},
+                      InjectedCase{FailingFileSystem::Op::Flush, ERROR_HANDLE_DISK_FULL, SaveError::NoSpace},
+                      InjectedCase{FailingFileSystem::Op::Close, ERROR_GEN_FAILURE, SaveError::IoError},
+                      InjectedCase{FailingFileSystem::Op::Write, 9999, SaveError::Other}));
+
+}  // namespace
+}  // namespace tarbik
