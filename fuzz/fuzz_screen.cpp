@@ -9,9 +9,9 @@
 //     left), cell by cell and at the cursor;
 //   - the cursor is always inside 80 x 25, every foreground is 0..15 or the
 //     terminal's own, every background 0..7 or the terminal's own;
-//   - after every frame the emulated terminal shows the model's view cell
-//     by cell, its cursor stands at the model's cursor, and it met no
-//     sequence it does not know.
+//   - after every frame, in a window of any size, the emulated terminal
+//     shows the model's view cell by cell, its cursor stands at the model's
+//     cursor (kept inside the view), and it met no sequence it does not know.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include "check.h"
 #include "console/renderer.h"
 #include "console/screen.h"
+#include "console/view.h"
 #include "support/fakes.h"
 #include "support/vt.h"
 
@@ -129,12 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reference ref;
     tarbik::Renderer renderer;
     renderer.set_traits({(data[0] & 1) != 0, (data[0] & 2) != 0});
-    tarbik::testing::VirtualTerminal vt;
-    tarbik::View view;
+    // Room for the largest window, the notice below the screen included.
+    tarbik::testing::VirtualTerminal vt(100, 30);
+    tarbik::TerminalSize window{};
+    bool typing = false;
+    tarbik::View view = tarbik::view_for(window, screen, typing);
     tarbik::testing::FakeTerminal terminal;
     tarbik::FrameBuffer frame(terminal);
-    // Draws the model's view; gives the bytes of the frame.
+    // Draws the view of the model in the window, as the console does; gives
+    // the bytes of the frame.
     auto render = [&] {
+        const tarbik::View next = tarbik::view_for(window, screen, typing);
+        if (!next.same_layout(view)) renderer.invalidate();
+        view = next;
         terminal.frames.clear();
         renderer.render(screen, view, frame);
         frame.send();
@@ -195,18 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
             }
-            case 7: {
-                // A new view: the terminal shows part of the model, from then on.
-                const int rows = 1 + arg % kRows;
-                const int columns = 1 + (op & 0x0F) * 5 + arg % 5;
-                view.rows = rows;
-                view.columns = std::min(columns, kColumns);
-                view.top = (arg / kRows) % (kRows - view.rows + 1);
-                view.left = (arg >> 3) % (kColumns - view.columns + 1);
-                renderer.invalidate();
+            case 7:
+                // A window of another size, with or without a line being typed.
+                window.columns = 1 + ((op & 0x0F) * 7 + arg) % 100;
+                window.rows = 1 + arg % 30;
+                typing = (op & 1) != 0;
                 ++i;
                 [[fallthrough]];
-            }
             case 8: {
                 const std::string bytes = render();
                 vt.feed(bytes);

@@ -6,13 +6,6 @@
 
 namespace tarbik {
 
-namespace {
-
-// Shown on a line of its own when the window cannot show the whole screen.
-constexpr std::string_view kSmallWindowNotice = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku.";
-
-}  // namespace
-
 Console::Console(Terminal& terminal, Clock& clock, FileSystem& files)
     : terminal_(terminal),
       traits_(terminal.traits()),
@@ -74,44 +67,10 @@ void Console::write_line(std::string_view text) {
     screen_.new_line();
 }
 
-View Console::current_view() const {
-    // The last row that holds text, and the cursor's row while a line is
-    // typed there: both should be in sight. A window of all 25 rows shows
-    // every row, so only a shorter one needs them looked for.
-    int bottom = -1;
-    for (int r = size_.rows < Screen::kRows ? Screen::kRows - 1 : -1; r >= 0 && bottom < 0; --r) {
-        for (int c = 0; c < Screen::kColumns; ++c) {
-            const Cell& cell = screen_.at(r, c);
-            if (cell.ch != ' ' || cell.bg != screen_.clear_background()) {
-                bottom = r;
-                break;
-            }
-        }
-    }
-    if (typing_) bottom = std::max(bottom, screen_.cursor_row());
-
-    View view;
-    int rows = size_.rows;
-    if ((size_.columns < Screen::kColumns || bottom + 1 > size_.rows) && size_.rows > 1) {
-        // The notice goes below the screen, or takes the terminal's last row.
-        view.notice = kSmallWindowNotice;
-        if (rows > Screen::kRows) {
-            view.notice_row = Screen::kRows;
-        } else {
-            view.notice_row = --rows;
-        }
-    }
-    view.rows = std::clamp(rows, 1, Screen::kRows);
-    view.columns = std::clamp(size_.columns, 1, Screen::kColumns);
-    view.top = std::clamp(bottom - view.rows + 1, 0, Screen::kRows - view.rows);
-    view.left = std::clamp(screen_.cursor_column() - view.columns + 1, 0, Screen::kColumns - view.columns);
-    return view;
-}
-
 void Console::flush() {
     if (drawn_ && (redraw_ || screen_.version() != sent_version_)) {
-        const View view = current_view();
-        const bool repaint = redraw_ || !(view == view_);
+        const View view = view_for(size_, screen_, typing_);
+        const bool repaint = redraw_ || !view.same_layout(view_);
         if (traits_.draws_cells) {
             frame_.send();  // text sent before the first clear goes out first
             terminal_.draw_cells(screen_, view, repaint);
@@ -204,26 +163,24 @@ std::uint8_t Console::next_key() {
 std::uint8_t Console::read_key() { return next_key(); }
 
 void Console::read_line() {
-    line_size_ = 0;
+    editor_.start();
     typing_ = true;
     for (;;) {
         const std::uint8_t key = next_key();
-        if (key == key::kExtended) {
-            next_key();  // the scan code of a key without a character: not taken
-        } else if (key == key::kEnter) {
-            screen_.new_line();
-            typing_ = false;
-            return;
-        } else if (key == key::kBackspace) {
-            if (line_size_ > 0) {
-                --line_size_;
-                screen_.erase_back();
-            }
-        } else if (key == key::kEscape) {
-            for (; line_size_ > 0; --line_size_) screen_.erase_back();
-        } else if (key >= 0x20 && key < 0x7F && line_size_ < kMaxLine) {
-            line_[line_size_++] = static_cast<char>(key);
-            screen_.put(key);
+        const LineEdit edit = editor_.feed(key);
+        switch (edit.action) {
+            case LineEdit::Action::None:
+                break;
+            case LineEdit::Action::Echo:
+                screen_.put(edit.character);
+                break;
+            case LineEdit::Action::Erase:
+                for (std::size_t i = 0; i < edit.count; ++i) screen_.erase_back();
+                break;
+            case LineEdit::Action::Done:
+                screen_.new_line();
+                typing_ = false;
+                return;
         }
     }
 }
@@ -231,7 +188,7 @@ void Console::read_line() {
 std::optional<std::int32_t> Console::read_number_line() {
     for (;;) {
         read_line();
-        const NumberLine number = parse_number_line({line_.data(), line_size_});
+        const NumberLine number = parse_number_line(editor_.line());
         if (number.kind == NumberLine::Kind::Number) return number.value;
         if (number.kind == NumberLine::Kind::Refused) return std::nullopt;
     }
@@ -239,7 +196,8 @@ std::optional<std::int32_t> Console::read_number_line() {
 
 std::string_view Console::read_text_line(std::size_t limit) {
     read_line();
-    return {line_.data(), std::min(limit, line_size_)};
+    const std::string_view line = editor_.line();
+    return line.substr(0, std::min(limit, line.size()));
 }
 
 // --- Time, chance, files, end ------------------------------------------------

@@ -11,10 +11,12 @@
 
 #include "console/generator.h"
 #include "console/keys.h"
+#include "console/line_editor.h"
 #include "console/platform.h"
 #include "console/renderer.h"
 #include "console/screen.h"
 #include "console/text_file.h"
+#include "console/view.h"
 
 namespace tarbik {
 
@@ -28,7 +30,7 @@ struct ProgramExit {
 class Console {
 public:
     // The longest line that line input takes.
-    static constexpr std::size_t kMaxLine = 126;
+    static constexpr std::size_t kMaxLine = LineEditor::kMaxLine;
 
     Console(Terminal& terminal, Clock& clock, FileSystem& files);
     Console(const Console&) = delete;
@@ -90,7 +92,6 @@ private:
     void check_break();
     [[noreturn]] void act_on_break();
     void handle_event(InputStatus status);
-    View current_view() const;
 
     Terminal& terminal_;
     const TerminalTraits traits_;
@@ -113,8 +114,7 @@ private:
     std::array<std::uint8_t, 256> input_{};
     std::size_t input_pos_ = 0;
     std::size_t input_size_ = 0;
-    std::array<char, kMaxLine> line_{};
-    std::size_t line_size_ = 0;
+    LineEditor editor_;
 };
 
 }  // namespace tarbik

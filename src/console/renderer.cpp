@@ -255,9 +255,7 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
     }
 
     leave_line_drawing(out);
-    const int cursor_row = std::clamp(screen.cursor_row() - view.top, 0, view.rows - 1);
-    const int cursor_col = std::clamp(screen.cursor_column() - view.left, 0, view.columns - 1);
-    move_to(cursor_row, cursor_col, out);
+    move_to(view.cursor_row, view.cursor_column, out);
 }
 
 }  // namespace tarbik

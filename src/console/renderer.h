@@ -9,6 +9,7 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
+#include "console/view.h"
 
 namespace tarbik {
 
@@ -37,22 +38,6 @@ private:
     std::size_t size_ = 0;
 };
 
-// Which part of the screen model the terminal shows.
-struct View {
-    int top = 0;   // model row shown on the terminal's first row
-    int left = 0;  // model column shown in the terminal's first column
-    int rows = Screen::kRows;
-    int columns = Screen::kColumns;
-    // A line of the terminal outside the model that carries `notice`, or -1.
-    int notice_row = -1;
-    std::string_view notice;
-
-    friend bool operator==(const View& a, const View& b) {
-        return a.top == b.top && a.left == b.left && a.rows == b.rows && a.columns == b.columns &&
-               a.notice_row == b.notice_row;
-    }
-};
-
 class Renderer {
 public:
     void set_traits(const TerminalTraits& traits) { traits_ = traits; }
@@ -67,8 +52,7 @@ public:
     }
 
     // Appends to `out` what makes the terminal show `view` of `screen`, and
-    // leaves the terminal's cursor at the screen's cursor (kept inside the
-    // view).
+    // leaves the terminal's cursor where the view puts it.
     void render(const Screen& screen, const View& view, FrameBuffer& out);
 
 private:

@@ -13,12 +13,17 @@ namespace {
 
 using testing::VirtualTerminal;
 
-std::string frame(Renderer& renderer, const Screen& screen, View view = {}) {
+// A frame of the whole screen (the view of a window of 80 x 25), or of `view`.
+std::string frame(Renderer& renderer, const Screen& screen, const View& view) {
     testing::FakeTerminal terminal;
     FrameBuffer out(terminal);
     renderer.render(screen, view, out);
     out.send();
     return terminal.output();
+}
+
+std::string frame(Renderer& renderer, const Screen& screen) {
+    return frame(renderer, screen, view_for({80, 25}, screen, false));
 }
 
 TEST(Renderer, FirstFrameErasesTheTerminalInTheClearedColours) {
@@ -190,6 +195,7 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     View view;
     view.top = 1;
     view.rows = 24;
+    view.cursor_row = 23;
     vt.feed(frame(renderer, screen, view));
     vt.expect_shows(screen, 1);
     EXPECT_EQ(vt.row(), 23);

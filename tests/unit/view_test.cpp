@@ -1,0 +1,78 @@
+#include "console/view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarbik {
+namespace {
+
+// A screen with `text_rows` rows of text from the top and the cursor at
+// `cursor_row`, `cursor_column` (at or below the text); `coloured_row`, when
+// not -1, holds only a blank in a background of its own.
+Screen make_screen(int text_rows, int cursor_row, int cursor_column, int coloured_row = -1) {
+    Screen screen;
+    screen.set_background(color::kBlack);
+    screen.clear();
+    for (int r = 0; r < text_rows; ++r) {
+        screen.write("row " + std::to_string(r + 1));
+        screen.new_line();
+    }
+    while (screen.cursor_row() < cursor_row) {
+        if (screen.cursor_row() == coloured_row) {
+            screen.set_background(color::kBlue);
+            screen.put(' ');
+            screen.set_background(color::kBlack);
+        }
+        screen.new_line();
+    }
+    while (screen.cursor_column() < cursor_column) screen.put(' ');
+    return screen;
+}
+
+struct ViewCase {
+    const char* what;
+    TerminalSize size;
+    int text_rows;
+    int cursor_row;
+    int cursor_column;
+    bool typing;
+    // The view: top, left, rows, columns, notice row, and the terminal's cursor.
+    int top, left, rows, columns, notice_row, shown_row, shown_column;
+    int coloured_row = -1;
+};
+
+TEST(View, WhatAWindowOfEachSizeShowsAndWhereTheCursorGoes) {
+    const ViewCase cases[] = {
+        {"whole screen", {80, 25}, 10, 10, 0, false, 0, 0, 25, 80, -1, 10, 0},
+        {"whole screen, typing at the bottom", {80, 25}, 24, 24, 30, true, 0, 0, 25, 80, -1, 24, 30},
+        {"bigger window: no notice", {100, 30}, 25, 24, 79, false, 0, 0, 25, 80, -1, 24, 79},
+        {"24 rows: the text fits", {80, 24}, 24, 24, 0, false, 0, 0, 24, 80, -1, 23, 0},
+        {"24 rows: typing on row 25 follows the cursor", {80, 24}, 12, 24, 4, true, 2, 0, 23, 80, 23, 22, 4},
+        {"24 rows: typing above the last row", {80, 24}, 12, 22, 4, true, 0, 0, 24, 80, -1, 22, 4},
+        {"narrow: notice on the last row", {40, 25}, 9, 9, 26, true, 0, 0, 24, 40, 24, 9, 26},
+        {"narrow: columns follow the cursor", {40, 25}, 10, 10, 70, true, 0, 31, 24, 40, 24, 10, 39},
+        {"narrow and tall: notice below the screen", {60, 30}, 10, 10, 5, false, 0, 0, 25, 60, 25, 10, 5},
+        {"one row: no room for a notice", {80, 1}, 5, 5, 0, true, 5, 0, 1, 80, -1, 0, 0},
+        {"short: a coloured blank counts as text", {80, 10}, 3, 16, 0, false, 7, 0, 9, 80, 9, 8, 0, 15},
+        {"short: the cursor far below the text", {80, 10}, 3, 20, 0, false, 0, 0, 10, 80, -1, 9, 0},
+        {"short: typing far below the text", {80, 10}, 3, 20, 2, true, 12, 0, 9, 80, 9, 8, 2},
+    };
+    for (const ViewCase& c : cases) {
+        const Screen screen = make_screen(c.text_rows, c.cursor_row, c.cursor_column, c.coloured_row);
+        ASSERT_EQ(screen.cursor_row(), c.cursor_row) << c.what;
+        ASSERT_EQ(screen.cursor_column(), c.cursor_column) << c.what;
+        const View view = view_for(c.size, screen, c.typing);
+        EXPECT_EQ(view.top, c.top) << c.what;
+        EXPECT_EQ(view.left, c.left) << c.what;
+        EXPECT_EQ(view.rows, c.rows) << c.what;
+        EXPECT_EQ(view.columns, c.columns) << c.what;
+        EXPECT_EQ(view.notice_row, c.notice_row) << c.what;
+        EXPECT_EQ(view.notice.empty(), c.notice_row < 0) << c.what;
+        EXPECT_EQ(view.cursor_row, c.shown_row) << c.what;
+        EXPECT_EQ(view.cursor_column, c.shown_column) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tarbik
