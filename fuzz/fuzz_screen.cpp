@@ -10,8 +10,9 @@
 //   - the cursor is always inside 80 x 25, every foreground is 0..15 or the
 //     terminal's own, every background 0..7 or the terminal's own;
 //   - after every frame, in a window of any size, the emulated terminal
-//     shows the model's view cell by cell, its cursor stands at the model's
-//     cursor (kept inside the view), and it met no sequence it does not know.
+//     shows the model's view cell by cell, its cursor is shown exactly when
+//     the model's cursor is inside the view (always while a line is typed)
+//     and then stands on it, and it met no sequence it does not know.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -99,7 +100,7 @@ void check_model(const Screen& screen, const Reference& ref, std::size_t op, boo
 }
 
 void check_terminal(const tarbik::testing::VirtualTerminal& vt, const Screen& screen,
-                    const tarbik::View& view, const std::string& frame) {
+                    const tarbik::View& view, bool typing, const std::string& frame) {
     FUZZ_REQUIRE(vt.unknown().empty(), "the terminal met %s in a frame of %zu bytes",
                  vt.unknown().front().c_str(), frame.size());
     for (int r = 0; r < view.rows; ++r) {
@@ -116,10 +117,20 @@ void check_terminal(const tarbik::testing::VirtualTerminal& vt, const Screen& sc
                          view.columns);
         }
     }
-    const int want_row = std::clamp(screen.cursor_row() - view.top, 0, view.rows - 1);
-    const int want_col = std::clamp(screen.cursor_column() - view.left, 0, view.columns - 1);
-    FUZZ_REQUIRE(vt.row() == want_row && vt.column() == want_col, "terminal cursor %d,%d, model %d,%d", vt.row(),
-                 vt.column(), want_row, want_col);
+    // The cursor is shown exactly when its cell is in the view, and then
+    // stands on that cell; a line being typed is always in view.
+    const int row = screen.cursor_row() - view.top;
+    const int col = screen.cursor_column() - view.left;
+    const bool in_view = row >= 0 && row < view.rows && col >= 0 && col < view.columns;
+    FUZZ_REQUIRE(vt.cursor_visible() == in_view, "terminal cursor %s, model cursor %d,%d, view %d+%d, %d+%d",
+                 vt.cursor_visible() ? "shown" : "hidden", screen.cursor_row(), screen.cursor_column(), view.top,
+                 view.rows, view.left, view.columns);
+    FUZZ_REQUIRE(in_view || !typing, "a line typed at %d,%d out of the view %d+%d", screen.cursor_row(),
+                 screen.cursor_column(), view.top, view.rows);
+    if (in_view) {
+        FUZZ_REQUIRE(vt.row() == row && vt.column() == col, "terminal cursor %d,%d, model %d,%d in the view",
+                     vt.row(), vt.column(), row, col);
+    }
 }
 
 }  // namespace
@@ -213,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 8: {
                 const std::string bytes = render();
                 vt.feed(bytes);
-                check_terminal(vt, screen, view, bytes);
+                check_terminal(vt, screen, view, typing, bytes);
                 break;
             }
             default:
@@ -227,6 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_model(screen, ref, size, true);
     const std::string bytes = render();
     vt.feed(bytes);
-    check_terminal(vt, screen, view, bytes);
+    check_terminal(vt, screen, view, typing, bytes);
     return 0;
 }

@@ -229,6 +229,10 @@ void Console::exit_program(int status) {
 
 void Console::finish() {
     flush();
+    if (drawn_) {
+        renderer_.leave(view_, frame_);
+        flush();
+    }
     terminal_.restore();
 }
 

@@ -181,6 +181,10 @@ void Renderer::move_to(int row, int column, FrameBuffer& out) {
 }
 
 void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) {
+    if (!view.cursor_shown && !cursor_hidden_) {
+        out.append("\x1b[?25l");
+        cursor_hidden_ = true;
+    }
     const bool cleared = screen.clear_count() != clears_seen_;
     clears_seen_ = screen.clear_count();
     bool repaint = false;  // the terminal is erased: the notice is written anew
@@ -255,7 +259,21 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
     }
 
     leave_line_drawing(out);
-    move_to(view.cursor_row, view.cursor_column, out);
+    if (view.cursor_shown) {
+        move_to(view.cursor_row, view.cursor_column, out);
+        if (cursor_hidden_) {
+            out.append("\x1b[?25h");
+            cursor_hidden_ = false;
+        }
+    }
+}
+
+void Renderer::leave(const View& view, FrameBuffer& out) {
+    if (!cursor_hidden_) return;
+    move_to(std::max(view.rows - 1, view.notice_row), 0, out);
+    out.push('\n');
+    row_ = col_ = -1;
+    full_ = true;
 }
 
 }  // namespace tarbik

@@ -49,11 +49,17 @@ public:
     void forget_attributes() {
         full_ = true;
         attributes_unknown_ = true;
+        cursor_hidden_ = false;  // giving the terminal back showed the cursor
     }
 
     // Appends to `out` what makes the terminal show `view` of `screen`, and
-    // leaves the terminal's cursor where the view puts it.
+    // leaves the terminal's cursor where the view puts it, shown or hidden.
     void render(const Screen& screen, const View& view, FrameBuffer& out);
+
+    // Before the terminal is given back: a hidden cursor belongs below the
+    // window's last row, so the terminal's cursor goes to a fresh row at its
+    // bottom (scrolling by one), where whatever runs next goes on.
+    void leave(const View& view, FrameBuffer& out);
 
 private:
     struct Shown {
@@ -84,6 +90,7 @@ private:
     std::uint8_t bg_ = color::kDefault;
     bool bold_ = false;
     bool line_drawing_ = false;
+    bool cursor_hidden_ = false;
 };
 
 }  // namespace tarbik

@@ -40,7 +40,10 @@ View view_for(TerminalSize size, const Screen& screen, bool typing) {
     view.rows = std::clamp(rows, 1, Screen::kRows);
     view.columns = std::clamp(size.columns, 1, Screen::kColumns);
     view.top = std::clamp(bottom - view.rows + 1, 0, Screen::kRows - view.rows);
+    // Where the text below a typed line does not fit as well, the line wins.
+    if (typing) view.top = std::min(view.top, screen.cursor_row());
     view.left = std::clamp(screen.cursor_column() - view.columns + 1, 0, Screen::kColumns - view.columns);
+    view.cursor_shown = screen.cursor_row() >= view.top && screen.cursor_row() < view.top + view.rows;
     view.cursor_row = std::clamp(screen.cursor_row() - view.top, 0, view.rows - 1);
     view.cursor_column = std::clamp(screen.cursor_column() - view.left, 0, view.columns - 1);
     return view;

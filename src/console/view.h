@@ -18,9 +18,12 @@ struct View {
     // A line of the terminal outside the model that carries `notice`, or -1.
     int notice_row = -1;
     std::string_view notice;
-    // The terminal's cursor, in the terminal's rows and columns.
+    // The terminal's cursor, in the terminal's rows and columns; hidden
+    // while the screen's cursor is on a row the view does not show, so that
+    // it never stands on text it does not belong to.
     int cursor_row = 0;
     int cursor_column = 0;
+    bool cursor_shown = true;
 
     // Views of the same part of the screen: a change of layout repaints.
     bool same_layout(const View& other) const {
@@ -34,7 +37,9 @@ inline constexpr std::string_view kSmallWindowNotice = "Okno je male: Tarbik pot
 
 // The view of `screen` in a window of `size`. The last row that holds text
 // is in sight, and so is the cursor while a line is typed; a window that
-// cannot show the whole screen gives a row to the notice.
+// cannot show the whole screen gives a row to the notice. Otherwise the view
+// keeps the text in sight rather than follow the cursor: in a window of 24
+// rows the cursor below the sheet is hidden.
 View view_for(TerminalSize size, const Screen& screen, bool typing);
 
 }  // namespace tarbik

@@ -18,15 +18,12 @@ FAREWELL_STATUS = 0
 
 def sheet_on(height: int) -> Callable[[Screen], bool]:
     """The sheet at the top of a terminal of `height` rows (24 or more), the
-    cursor on the row after the action prompt or, with 24 rows, on its row."""
-    cursor_row = min(25, height)
+    cursor shown on the row after the action prompt or, with 24 rows, where
+    that row is missing, hidden."""
 
     def shown(s: Screen) -> bool:
-        return (
-            s.row(1).startswith("Rasa a povolani: ")
-            and s.row(24) == ACTION_PROMPT
-            and s.cursor == (cursor_row, 1)
-        )
+        cursor = (not s.cursor_visible) if height < 25 else (s.cursor_visible and s.cursor == (25, 1))
+        return s.row(1).startswith("Rasa a povolani: ") and s.row(24) == ACTION_PROMPT and cursor
 
     return shown
 
@@ -101,6 +98,29 @@ class SizesAtTheStart(unittest.TestCase):
             self.assertFalse(again.contains("Okno je male"))
             finish_at_the_farewell(self, s)
 
+    def test_the_hidden_cursor_of_80_by_24_through_ctrl_z_fg_and_ctrl_c(self):
+        with Session(rows=24) as s:
+            harness.go_to(s, "profession")
+            harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            before = s.wait_for(sheet_on(24), what="the sheet on 24 rows, the cursor hidden")
+            s.keys("C-z")
+            s.wait_state("T")
+            self.assertTrue(s.shell_ready().cursor_visible, "cursor shown while stopped")
+            s.type("fg")
+            s.keys("Enter")
+            s.wait_for(
+                lambda sc: sheet_on(24)(sc) and sc.rows == before.rows, what="the sheet again, the cursor hidden again"
+            )
+            # Ctrl-C: "^C" goes on the row below the action prompt, which the
+            # window lacks; the program goes on below it, the cursor shown.
+            s.keys("C-c")
+            self.assertEqual(s.wait_exit(), 255)
+            shell = s.shell_ready()
+            self.assertTrue(shell.cursor_visible, "cursor shown at the end")
+            self.assertEqual(shell.cursor[0], 24, shell.dump())
+            self.assertEqual(shell.row(23), "^C", shell.dump())
+            self.assertEqual(shell.row(22), ACTION_PROMPT, shell.dump())
+
     def test_old_text_on_a_larger_terminal_is_wiped(self):
         # The pane is filled to the last cell with '#' before tarbik starts;
         # the shell waits for a key so that the full screen can be seen.
@@ -129,20 +149,20 @@ class View:
     first: int  # the sheet row on the terminal's first row
     shown: int  # how many sheet rows are shown
     notice_row: int | None
-    cursor_row: int
+    cursor_row: int | None  # None: the cursor's row is not shown, the cursor hidden
 
 
 # One window after the other, while the sheet waits for a key.
 SHEET_VIEWS = [
     View(100, 30, 1, 25, None, 25),
     View(80, 25, 1, 25, None, 25),
-    View(70, 25, 1, 24, 25, 24),  # narrow: the notice takes the last row
+    View(70, 25, 1, 24, 25, None),  # narrow: the notice takes the last row
     View(70, 30, 1, 25, 26, 25),  # narrow and tall: the notice below the screen
-    View(80, 20, 6, 19, 20, 19),  # short: the rows with text stay in sight
-    View(120, 22, 4, 21, 22, 21),
-    View(40, 10, 16, 9, 10, 9),  # the notice cut to the width
-    View(80, 24, 1, 24, None, 24),
-    View(80, 25, 1, 25, None, 25),
+    View(80, 20, 6, 19, 20, None),  # short: the rows with text stay in sight
+    View(120, 22, 4, 21, 22, None),
+    View(40, 10, 16, 9, 10, None),  # the notice cut to the width
+    View(80, 24, 1, 24, None, None),
+    View(80, 25, 1, 25, None, 25),  # the cursor shown again
 ]
 
 
@@ -169,16 +189,20 @@ class Resizing(unittest.TestCase):
                     ]
                     # The new rows of a taller window are blank before any
                     # redraw: only the cursor and the colours tell it apart.
+                    def cursor(sc: Screen) -> tuple[bool, tuple[int, int] | None]:
+                        return (sc.cursor_visible, sc.cursor if sc.cursor_visible else None)
+
+                    want_cursor = (view.cursor_row is not None, (view.cursor_row, 1) if view.cursor_row else None)
                     screen = wait_or_look(
                         s,
                         lambda sc: sc.width == view.columns
                         and sc.rows == rows
-                        and sc.cursor == (view.cursor_row, 1)
+                        and cursor(sc) == want_cursor
                         and [painted(sc, n + 1) for n in range(view.shown)] == cells,
                         f"the sheet redrawn for {view.columns} x {view.rows}",
                     )
                     self.assertEqual(screen.rows, rows)
-                    self.assertEqual(screen.cursor, (view.cursor_row, 1), "cursor")
+                    self.assertEqual(cursor(screen), want_cursor, "cursor shown, and where")
                     for n in range(view.shown):
                         self.assertEqual(
                             painted(screen, n + 1), cells[n],

@@ -362,6 +362,7 @@ struct SizedRun {
     std::string shown;        // the emulated terminal's rows, trailing blanks dropped
     int cursor_row = 0;
     int cursor_column = 0;
+    bool cursor_visible = true;
 };
 
 SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::InputStep>& steps) {
@@ -372,7 +373,7 @@ SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::Input
     testing::VirtualTerminal vt(columns, rows);
     for (std::size_t i = 1; i < s.terminal.frames.size(); ++i) vt.feed(s.terminal.frames[i]);
     EXPECT_TRUE(vt.unknown().empty());
-    SizedRun result{"", vt.row(), vt.column()};
+    SizedRun result{"", vt.row(), vt.column(), vt.cursor_visible()};
     for (int r = 0; r < rows; ++r) {
         std::string line;
         for (int c = 0; c < columns; ++c) {
@@ -392,7 +393,17 @@ TEST(FlowInSmallWindows, At80By24TheWholeSheetIsInSightAndNoNotice) {
     EXPECT_EQ(run.shown.substr(0, run.shown.find('\n')), "Rasa a povolani: TRPASLIK VALECNIK");
     EXPECT_NE(run.shown.find("Co chcete udelat? Export textu"), std::string::npos);
     EXPECT_EQ(run.shown.find("Okno"), std::string::npos);
-    EXPECT_EQ(run.cursor_row, 23);
+    // The cursor belongs on row 25, which the window lacks: hidden, not
+    // drawn over the "C" of the last row.
+    EXPECT_FALSE(run.cursor_visible);
+}
+
+TEST(FlowInSmallWindows, At80By24TheCursorShowsAgainAtTheExportPrompt) {
+    const SizedRun run = run_in_terminal(80, 24, {keys("\r3\r1\r"), keys("e"), keys("ab")});
+    EXPECT_TRUE(run.cursor_visible);
+    EXPECT_EQ(run.cursor_row, 2);
+    EXPECT_EQ(run.cursor_column, 72);
+    EXPECT_NE(run.shown.find("automaticky TXT: ab"), std::string::npos);
 }
 
 TEST(FlowInSmallWindows, TypingBelowTheLastRowScrollsTheViewToTheCursor) {

@@ -1,7 +1,7 @@
 // A small terminal emulator for tests: it interprets what the renderer sends
-// (cursor addressing, erasing, SGR colours, the line-drawing set, UTF-8) with
-// autowrap off, and keeps the cells in PC colour numbers, so that a test can
-// compare what a terminal would show with the screen model.
+// (cursor addressing and visibility, erasing, SGR colours, the line-drawing
+// set, UTF-8) with autowrap off, and keeps the cells in PC colour numbers,
+// so that a test can compare what a terminal would show with the screen model.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ public:
     int row() const { return row_; }
     int column() const { return col_; }
     bool autowrap() const { return autowrap_; }
+    bool cursor_visible() const { return cursor_visible_; }
     const Shown& at(int row, int column) const { return cells_[row * columns_ + column]; }
     // Sequences the emulator did not know; a test expects none.
     const std::vector<std::string>& unknown() const { return unknown_; }
@@ -133,7 +134,8 @@ private:
         auto param = [&](std::size_t k, int fallback) { return k < params.size() && params[k] != 0 ? params[k] : fallback; };
         if (private_mode) {
             if (params[0] == 7) autowrap_ = final_byte == 'h';
-            else if (params[0] != 25) unknown_.push_back("private mode " + std::to_string(params[0]));
+            else if (params[0] == 25) cursor_visible_ = final_byte == 'h';
+            else unknown_.push_back("private mode " + std::to_string(params[0]));
             return j;
         }
         switch (final_byte) {
@@ -198,6 +200,7 @@ private:
     bool bold_ = false;
     bool line_drawing_ = false;
     bool autowrap_ = true;
+    bool cursor_visible_ = true;
     std::vector<std::string> unknown_;
 };
 

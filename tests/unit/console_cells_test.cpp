@@ -74,7 +74,7 @@ TEST(CellPainter, LaterFramesWriteOnlyTheRectangleThatChanged) {
     screen.put('d');  // row 0, column 3
     for (int i = 0; i < 80 * 2 + 5; ++i) screen.put(' ');
     screen.put('e');  // row 2, column 9
-    const CellFrame frame = painter.paint(screen, View{}, false);
+    const CellFrame frame = painter.paint(screen, view_for({80, 25}, screen, false), false);
     EXPECT_FALSE(frame.erase);
     EXPECT_EQ(rect(frame), (Rect{0, 3, 2, 9}));
     EXPECT_EQ(row_text(painter, 2), "         e");
@@ -125,30 +125,24 @@ TEST(CellPainter, AShortWindowShowsItsViewAndTheNotice) {
     EXPECT_EQ(row_text(painter, 18), "w Y");
     EXPECT_EQ(row_text(painter, 19), "Okno je male");
     EXPECT_EQ(row_text(painter, 20), "");
-    EXPECT_TRUE(frame.cursor_visible);
-    EXPECT_EQ(frame.cursor_row, 18);
-    EXPECT_EQ(frame.cursor_column, 3);
+    EXPECT_TRUE(frame.erase);
 }
 
-TEST(CellPainter, ACursorOutsideTheViewIsHidden) {
+TEST(CellPainter, TheCursorIsShownOrHiddenAsTheViewSays) {
+    // A sheet of 24 rows with the cursor on row 25.
     Screen screen;
     screen.clear();
-    screen.write("x");
-    struct Case {
-        View view;
-        bool visible;
-    };
-    View above;
-    above.top = 5;
-    above.rows = 20;
-    View left_of;
-    left_of.left = 10;
-    left_of.columns = 70;
-    for (const Case& c : {Case{View{}, true}, Case{above, false}, Case{left_of, false}}) {
-        CellPainter painter;
-        EXPECT_EQ(painter.paint(screen, c.view, false).cursor_visible, c.visible)
-            << "top " << c.view.top << " left " << c.view.left;
+    for (int r = 0; r < 24; ++r) {
+        screen.write("row");
+        screen.new_line();
     }
+    CellPainter whole;
+    const CellFrame shown = whole.paint(screen, view_for({80, 25}, screen, false), false);
+    EXPECT_TRUE(shown.cursor_visible);
+    EXPECT_EQ(shown.cursor_row, 24);
+    EXPECT_EQ(shown.cursor_column, 0);
+    CellPainter short_window;
+    EXPECT_FALSE(short_window.paint(screen, view_for({80, 24}, screen, false), false).cursor_visible);
 }
 
 }  // namespace

@@ -22,6 +22,17 @@ std::string frame(Renderer& renderer, const Screen& screen, const View& view) {
     return terminal.output();
 }
 
+// "row 1" to "row n" from the top, the cursor on the row below them.
+Screen rows_of_text(int n) {
+    Screen screen;
+    screen.clear();
+    for (int r = 0; r < n; ++r) {
+        screen.write("row " + std::to_string(r + 1));
+        screen.new_line();
+    }
+    return screen;
+}
+
 std::string frame(Renderer& renderer, const Screen& screen) {
     return frame(renderer, screen, view_for({80, 25}, screen, false));
 }
@@ -183,13 +194,65 @@ TEST(Renderer, AnySequenceOfChangesEndsWithTheTerminalShowingTheModel) {
     }
 }
 
+TEST(Renderer, ACursorOutsideTheViewIsHiddenUntilItsRowIsBackInView) {
+    Screen screen = rows_of_text(24);
+    Renderer renderer;
+    VirtualTerminal vt(80, 24);
+    const std::string hidden = frame(renderer, screen, view_for({80, 24}, screen, false));
+    vt.feed(hidden);
+    EXPECT_EQ(hidden.rfind("\x1b[?25l", 0), 0u) << "hidden before anything is drawn";
+    EXPECT_FALSE(vt.cursor_visible());
+    EXPECT_EQ(vt.at(23, 0).ch, 'r');  // the last row keeps its text
+    // Nothing new: nothing sent, the cursor stays hidden.
+    EXPECT_EQ(frame(renderer, screen, view_for({80, 24}, screen, false)), "");
+
+    // Text at the cursor while a line is typed: the view follows, the cursor shows.
+    screen.put('x');
+    vt.feed(frame(renderer, screen, view_for({80, 24}, screen, true)));
+    EXPECT_TRUE(vt.cursor_visible());
+    EXPECT_EQ(vt.row(), 22);  // the notice took the last row
+    EXPECT_EQ(vt.column(), 1);
+
+    // A suspend gave the terminal back with its cursor shown: hidden again.
+    renderer.forget_attributes();
+    screen.erase_back();
+    const std::string resumed = frame(renderer, screen, view_for({80, 24}, screen, false));
+    EXPECT_NE(resumed.find("\x1b[?25l"), std::string::npos);
+    EXPECT_EQ(resumed.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST(Renderer, LeavingWithAHiddenCursorGoesOnBelowTheLastRow) {
+    const Screen screen = rows_of_text(24);
+    Renderer renderer;
+    VirtualTerminal vt(80, 24);
+    const View view = view_for({80, 24}, screen, false);
+    vt.feed(frame(renderer, screen, view));
+    testing::FakeTerminal terminal;
+    FrameBuffer out(terminal);
+    renderer.leave(view, out);
+    out.send();
+    vt.feed(terminal.output());
+    // The window scrolled by one: the text above a fresh last row.
+    EXPECT_EQ(vt.row(), 23);
+    EXPECT_EQ(vt.column(), 0);
+    EXPECT_EQ(vt.at(22, 0).ch, 'r');
+    EXPECT_EQ(vt.at(23, 0).ch, ' ');
+
+    // With the cursor in view nothing is sent.
+    Screen shown;
+    shown.clear();
+    shown.write("menu");
+    Renderer other;
+    const View menu = view_for({80, 24}, shown, false);
+    frame(other, shown, menu);
+    testing::FakeTerminal quiet;
+    FrameBuffer none(quiet);
+    other.leave(menu, none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
-    Screen screen;
-    screen.clear();
-    for (int r = 0; r < 24; ++r) {
-        screen.write("row " + std::to_string(r + 1));
-        screen.new_line();
-    }
+    const Screen screen = rows_of_text(24);
     Renderer renderer;
     VirtualTerminal vt(80, 24);
     View view;

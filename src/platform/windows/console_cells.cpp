@@ -53,10 +53,9 @@ CellFrame CellPainter::paint(const Screen& screen, const View& view, bool repain
     }
     if (changed.empty()) changed = {};
 
-    frame.cursor_row = screen.cursor_row() - view.top;
-    frame.cursor_column = screen.cursor_column() - view.left;
-    frame.cursor_visible = frame.cursor_row >= 0 && frame.cursor_row < rows && frame.cursor_column >= 0 &&
-                           frame.cursor_column < columns;
+    frame.cursor_row = view.cursor_row;
+    frame.cursor_column = view.cursor_column;
+    frame.cursor_visible = view.cursor_shown;
     return frame;
 }
 
