@@ -111,8 +111,10 @@
   window.tarbikPage = page;
   let keyboard = null;
 
-  function ended(text) {
+  async function ended(text) {
     keyboard = null;
+    // The line below the screen comes once xterm.js has shown the last frame.
+    await new Promise((shown) => term.write("", shown));
     page.state = "ended";
     endedText.textContent = text;
     endedLine.hidden = false;
@@ -137,11 +139,12 @@
     try {
       const program = await createTarbik({ tarbikHost: host });
       page.status = await program.ccall("main", "number", ["number", "number"], [0, 0], { async: true });
-      ended("Program skoncil.");
     } catch (error) {
       console.error("tarbik", error);
-      ended("Program skoncil chybou.");
+      await ended("Program skoncil chybou.");
+      return;
     }
+    await ended("Program skoncil.");
   }
 
   term.onData((data) => {
