@@ -146,6 +146,31 @@ class PageSession(unittest.TestCase):
             self.assertEqual(s.console_errors(), [])
 
 
+class DownloadNames(unittest.TestCase):
+    def test_names_the_browser_cannot_take_as_they_are(self):
+        # Each refused with the reason and asked again three rows lower; then
+        # a name with a blank and capitals is saved as it is.
+        refused = ["", " ab", "..", "a:b", "a*", "con", "Lpt1"]  # the last prompt on row 24
+        with Session() as s:
+            harness.go_to(s, "export", 2, 5)
+            row = 3
+            for typed in refused:
+                with self.subTest(name=typed):
+                    harness.answer(s, typed, lambda sc, r=row: sc.row(r) == (harness.EXPORT_ASK + typed).rstrip())
+                    message = f"Soubor {typed}.txt nelze ulozit: system souboru takovy nazev neprijme."
+                    s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and harness.at_export_retry(sc, r + 3),
+                               what=f"the failure for {typed!r}")
+                    row += 3
+            self.assertEqual(s.downloaded(), [])
+            self.assertEqual(s.page_state()["state"], "running")
+            harness.answer(s, "Moje A", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: Moje A"))
+            s.wait_for(harness.at_farewell, what="the farewell")
+            data = s.wait_download("Moje A.txt")
+            self.assertTrue(data.startswith(b"OSOBNI DENIK\r\n\r\nRasa a povolani: KUDUK ZLODEJ\r\n"), data)
+            self.assertEqual(data.count(b"\r\n"), 27)
+            self.assertEqual(s.downloaded(), ["Moje A.txt"])
+
+
 class FrozenClock(unittest.TestCase):
     # 10:20:30.45 UTC is 11:20:30.45 in Prague in January: the seed comes from local time.
     INSTANT = datetime.datetime(2026, 1, 15, 10, 20, 30, 450000, tzinfo=datetime.timezone.utc)
