@@ -136,8 +136,16 @@
       write: (bytes) => term.write(bytes),
       download,
     };
+    let program;
     try {
-      const program = await createTarbik({ tarbikHost: host });
+      program = await createTarbik({ tarbikHost: host });
+    } catch (error) {
+      // No program to run: the page was opened from the disk, or a file is missing.
+      console.error("tarbik", error);
+      await ended("Tarbik se nepodarilo nacist.");
+      return;
+    }
+    try {
       page.status = await program.ccall("main", "number", ["number", "number"], [0, 0], { async: true });
     } catch (error) {
       console.error("tarbik", error);

@@ -65,9 +65,10 @@ def main() -> None:
 
 
 class PageServer:
-    """Serves a folder on 127.0.0.1 at a free port and records each path asked for."""
+    """Serves a folder on 127.0.0.1 at a free port and records each path
+    asked for; the paths in `missing` are answered 404."""
 
-    def __init__(self, folder: str) -> None:
+    def __init__(self, folder: str, missing: tuple[str, ...] = ()) -> None:
         self.requests: list[str] = []
         requests = self.requests
 
@@ -76,6 +77,9 @@ class PageServer:
 
             def do_GET(self) -> None:
                 requests.append(self.path)
+                if self.path in missing:
+                    self.send_error(404)
+                    return
                 super().do_GET()
 
             def log_message(self, *args: object) -> None:
@@ -194,14 +198,17 @@ class Session:
     """One page in its own headless Chromium.
 
     frozen_ms: the instant (ms since the epoch) that the page's clock shows
-    throughout; timezone: the page's time zone (an IANA name)."""
+    throughout; timezone: the page's time zone (an IANA name); missing:
+    paths that the server does not have."""
 
-    def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None) -> None:
+    def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None,
+                 missing: tuple[str, ...] = ()) -> None:
         self.tmp = tempfile.mkdtemp(prefix="tarbik-web-")
         self.downloads = os.path.join(self.tmp, "downloads")
         os.makedirs(self.downloads)
         self.frozen_ms = frozen_ms
         self.timezone = timezone
+        self.missing = missing
         self.server: PageServer | None = None
         self.driver: webdriver.Chrome | None = None
 
@@ -213,7 +220,7 @@ class Session:
         self.close()
 
     def start(self) -> None:
-        self.server = PageServer(page_dir())
+        self.server = PageServer(page_dir(), self.missing)
         service = Service(shutil.which("chromedriver") or "chromedriver")
         self.driver = webdriver.Chrome(service=service,
                                        options=chromium_options(os.path.join(self.tmp, "profile"), self.downloads))

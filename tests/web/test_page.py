@@ -233,5 +233,14 @@ class CtrlC(unittest.TestCase):
             s.wait_for(harness.at_race_prompt, what="the race prompt of the new run")
 
 
+class Loading(unittest.TestCase):
+    def test_a_page_without_its_program_says_so(self):
+        with Session(missing=("/tarbik.wasm",)) as s:
+            state = s.wait_ended()
+            self.assertEqual(state["ended_line"], "Tarbik se nepodarilo nacist. Spustit znovu (Enter)")
+            self.assertIsNone(state["status"])
+            self.assertEqual(s.screen().rows, [""] * harness.ROWS)
+
+
 if __name__ == "__main__":
     browser.main()
