@@ -25,27 +25,15 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
-from browser import PageServer, chromium_options  # noqa: E402
+from browser import PageServer, chromium_options, write_hook  # noqa: E402
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 
 NEEDLE = "Stiskni klavesu (Enter/Esc)"
 
-# Runs before the page's scripts: after every write that xterm.js has parsed,
-# looks for the line and notes the time of the frame that shows it.
-_WATCH = """
-window.__shownAt = null;
-let xtermTerminal;
-Object.defineProperty(window, "Terminal", {
-  configurable: true,
-  get() { return xtermTerminal; },
-  set(value) {
-    xtermTerminal = value;
-    const write = value.prototype.write;
-    value.prototype.write = function (data, callback) {
-      const term = this;
-      return write.call(this, data, () => {
-        if (callback) callback();
+# After every write that xterm.js has parsed, looks for the line and notes the
+# time of the frame that shows it.
+_WATCH = "window.__shownAt = null;\n" + write_hook(parsed="""
         if (window.__shownAt !== null || window.__looking) return;
         const buffer = term.buffer.active;
         for (let y = 0; y < term.rows; y++) {
@@ -54,12 +42,7 @@ Object.defineProperty(window, "Terminal", {
             requestAnimationFrame(() => { window.__shownAt = performance.now(); });
             return;
           }
-        }
-      });
-    };
-  },
-});
-""" % json.dumps(NEEDLE)
+        }""" % json.dumps(NEEDLE))
 
 
 def page_weight(folder):

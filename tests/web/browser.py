@@ -100,10 +100,12 @@ class PageServer:
 
 # --- Scripts that run in the page -------------------------------------------
 
-# Runs before the page's scripts: keeps a copy of every frame written to the
-# terminal, as the bytes of a tmux pane's log are kept.
-_RECORDER = """
-window.__tarbikLog = [];
+
+def write_hook(called: str = "", parsed: str = "") -> str:
+    """A script to run before the page's own: on every write to an xterm.js
+    terminal it runs `called` as the write is called and `parsed` once
+    xterm.js has parsed the data (both see `term` and `data`)."""
+    return """
 let xtermTerminal;
 Object.defineProperty(window, "Terminal", {
   configurable: true,
@@ -112,12 +114,22 @@ Object.defineProperty(window, "Terminal", {
     xtermTerminal = value;
     const write = value.prototype.write;
     value.prototype.write = function (data, callback) {
-      if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));
-      return write.call(this, data, callback);
+      const term = this;
+      %s
+      return write.call(this, data, () => {
+        if (callback) callback();
+        %s
+      });
     };
   },
 });
-"""
+""" % (called, parsed)
+
+
+# Keeps a copy of every frame written to the terminal, as the bytes of a tmux
+# pane's log are kept.
+_RECORDER = "window.__tarbikLog = [];\n" + write_hook(
+    called="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));")
 
 # The page's `new Date()` at one instant (milliseconds since the epoch, UTC).
 _FROZEN_CLOCK = """
@@ -289,36 +301,17 @@ class Session:
         chunks = self.driver.execute_script("return window.__tarbikLog;")
         return b"".join(bytes(chunk) for chunk in chunks)
 
-    def wait_for(
-        self,
-        condition: str | Callable[[Screen], bool],
-        timeout: float = DEFAULT_TIMEOUT,
-        what: str | None = None,
-    ) -> Screen:
+    # The tmux session's waits, over this screen and log, with a browser's longer time-out.
+
+    def wait_for(self, condition: str | Callable[[Screen], bool], timeout: float = DEFAULT_TIMEOUT,
+                 what: str | None = None) -> Screen:
         """Polls the screen until the condition holds; a string means "shown
         somewhere on the screen"."""
-        if isinstance(condition, str):
-            needle = condition
-            condition = lambda s: s.contains(needle)  # noqa: E731
-            what = what or repr(needle)
-        deadline = time.monotonic() + timeout
-        while True:
-            screen = self.screen()
-            if condition(screen):
-                return screen
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what or 'the screen'}; the screen was:\n{screen.dump()}")
-            time.sleep(POLL_INTERVAL)
+        return harness.Session.wait_for(self, condition, timeout, what)
 
-    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> bytes:
-        deadline = time.monotonic() + timeout
-        while True:
-            data = self.log()
-            if condition(data):
-                return data
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what or 'output'}; the last bytes were {data[-300:]!r}")
-            time.sleep(POLL_INTERVAL)
+    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT,
+                     what: str = "") -> bytes:
+        return harness.Session.wait_for_log(self, condition, timeout, what)
 
     def wait_ended(self, timeout: float = DEFAULT_TIMEOUT) -> dict:
         """The page's state once the program has ended."""
