@@ -25,8 +25,8 @@ import unittest
 from typing import Callable
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The tmux tests' screen model and expectations, and the sheet's rules.
-sys.path[:0] = [os.path.join(HERE, "..", "e2e"), os.path.join(HERE, "..", "soak")]
+# The tmux tests' screen model and expectations, the rulebook and the sheet's rules.
+sys.path[:0] = [os.path.join(HERE, "..", "e2e"), os.path.join(HERE, "..", "support"), os.path.join(HERE, "..", "soak")]
 
 import harness  # noqa: E402
 from harness import BLANK, Cell, Screen, Timeout  # noqa: E402,F401

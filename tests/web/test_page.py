@@ -16,6 +16,7 @@ import test_export
 import test_main_menu
 import test_prompts
 
+import rulebook
 import sheet_rules
 
 ENDED_LINE = "Program skoncil. Spustit znovu (Enter)"
@@ -37,8 +38,7 @@ def check_sheet(test, screen):
     rolled, problems = sheet_rules.check_sheet(screen.rows, sheet_colours(screen))
     test.assertEqual(problems, [], screen.dump())
     test.assertEqual({c.bg for row in screen.cells for c in row if c.ch != " "}, {BG[0]}, "every character on black")
-    race, profession, attributes = rolled
-    return race + 1, profession + 1, attributes
+    return rolled
 
 
 def seven_draws(seed, race, profession):
@@ -51,9 +51,9 @@ def seven_draws(seed, race, profession):
         state = (state * 134775813 + 1) % 2**32
         return (state * n) >> 32
 
-    values = [random_below(span) + base for span, base in sheet_rules.RACE_ROLLS[race - 1]]
-    for attribute, span, base in sheet_rules.REROLLS[profession - 1]:
-        values[attribute] = random_below(span) + base + sheet_rules.CORRECTIONS[race - 1][attribute]
+    values = [random_below(span) + base for span, base in rulebook.RACES[race].dice]
+    for attribute, span, base in rulebook.PROFESSIONS[profession].rerolls:
+        values[attribute] = random_below(span) + base + rulebook.RACES[race].corrections[attribute]
     return tuple(values)
 
 
