@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Tarbik's benchmark suite: terminal output, heap, start-up and the rules.
+"""Tarbik's benchmark suite: terminal output, heap, start-up, the rules and the web page.
 
-    python3 bench/run_benchmarks.py --build build/bench [--only terminal,heap,startup,rules]
+    python3 bench/run_benchmarks.py --build build/bench [--web-build build/web]
+                                    [--only terminal,heap,startup,rules,web]
 
 scripts/bench builds the `bench` preset and runs this. Every figure is
 measured here, on this machine, and printed as one table, beside its goal
@@ -25,6 +26,10 @@ program runs in a temporary directory, where its export file lands.
 4. rules     Google Benchmark's ns per pass, callgrind's instructions per
              pass, and the exhaustive sweep's wall time on 1 and 2 cores
              (taskset): information only, as a pass is instant for a player.
+5. web       the web page (the `web` preset's build/web/page): all its files
+             gzipped, and the time from navigation to the main menu in
+             headless Chromium beside a page of xterm.js alone
+             (bench/web_load.py, under Debian's python3 with Selenium).
 """
 
 from __future__ import annotations
@@ -62,6 +67,8 @@ GOAL_FIRST_SHEET_BYTES = 800
 GOAL_REROLL_BYTES = 900
 GOAL_REROLL_WRITES = 2
 GOAL_RSS_EXTRA_KIB = 512
+GOAL_WEB_GZIPPED_KB = 200
+GOAL_WEB_LOAD_RATIO = 1.5
 
 
 # --- Helpers ---------------------------------------------------------------------
@@ -345,6 +352,16 @@ def measure_startup(build: Path, out: Path, runs: int) -> dict:
 # --- 4. Rules -----------------------------------------------------------------------
 
 
+def measure_web(web_build: Path, out: Path, runs: int) -> dict:
+    script = Path(__file__).resolve().parent / "web_load.py"
+    r = subprocess.run(["/usr/bin/python3", str(script), "--page", str(web_build / "page"), "--runs", str(runs)],
+                       capture_output=True, text=True, timeout=600)
+    (out / "web_load.log").write_text(r.stderr)
+    if r.returncode != 0:
+        raise RuntimeError(f"web_load.py failed ({r.returncode}):\n{r.stderr[-2000:]}")
+    return json.loads(r.stdout)
+
+
 def measure_rules(build: Path, out: Path, sweep: bool) -> dict:
     bench = str(build / "bench" / "rules_bench")
     json_file = out / "rules_bench.json"
@@ -464,6 +481,19 @@ def print_table(results: dict, machine: str) -> str:
             seconds = "?" if s["seconds"] is None else f"{s['seconds']:.2f} s"
             rows.append((f"Exhaustive sweep on {threads} core{'s' if threads > 1 else ''} (taskset)",
                          seconds + ("" if s["passed"] else " (FAILED)"), "passes", verdict(s["passed"])))
+    web = results.get("web")
+    if web:
+        gzipped = sum(f["gzipped"] for f in web["files"].values()) / 1000
+        plain = sum(f["bytes"] for f in web["files"].values()) / 1000
+        rows.append((f"Web page, its {len(web['files'])} files gzipped (plain)", f"{gzipped:.1f} KB ({plain:.1f} KB)",
+                     f"<= {GOAL_WEB_GZIPPED_KB} KB", verdict(gzipped <= GOAL_WEB_GZIPPED_KB)))
+        for name, f in web["files"].items():
+            rows.append((f"  {name}", f"{f['gzipped'] / 1000:.1f} KB ({f['bytes'] / 1000:.1f} KB)", "", ""))
+        page, bare = web["load_ms"]["page"], web["load_ms"]["bare"]
+        ratio = page["median"] / bare["median"]
+        rows.append((f"Web page, navigation to the main menu, median of {len(page['runs'])} (page / xterm.js alone)",
+                     f"{page['median']:.1f} / {bare['median']:.1f} ms (x{ratio:.2f})",
+                     f"<= x{GOAL_WEB_LOAD_RATIO}", verdict(ratio <= GOAL_WEB_LOAD_RATIO)))
 
     widths = [max(len(r[i]) for r in rows + [("Measure", "Figure", "Goal", "")]) for i in range(4)]
     lines = [machine, ""]
@@ -496,8 +526,11 @@ def machine_line() -> str:
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", type=Path, required=True, help="the bench preset's build directory")
-    parser.add_argument("--only", default="terminal,heap,startup,rules",
-                        help="comma-separated sections: terminal, heap, startup, rules")
+    parser.add_argument("--web-build", type=Path, default=Path("build/web"),
+                        help="the web preset's build directory (for the web section)")
+    parser.add_argument("--only", default="terminal,heap,startup,rules,web",
+                        help="comma-separated sections: terminal, heap, startup, rules, web")
+    parser.add_argument("--web-runs", type=int, default=15, help="page loads of each web page")
     parser.add_argument("--runs", type=int, default=300, help="start-up runs of each program")
     parser.add_argument("--no-sweep", action="store_true", help="leave out the exhaustive sweep")
     args = parser.parse_args()
@@ -519,6 +552,9 @@ def main() -> int:
     if "rules" in sections:
         print("rules (Google Benchmark, callgrind, sweep) ...", file=sys.stderr)
         results["rules"] = measure_rules(build, out, sweep=not args.no_sweep)
+    if "web" in sections:
+        print("web page (headless Chromium) ...", file=sys.stderr)
+        results["web"] = measure_web(args.web_build.resolve(), out, args.web_runs)
     (out / "results.json").write_text(json.dumps(results, indent=2, default=list))
     table = print_table(results, machine)
     (out / "results.txt").write_text(table + "\n")

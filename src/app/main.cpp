@@ -23,6 +23,21 @@ const char* unusable_console() {
 }
 
 }  // namespace
+#elif defined(__EMSCRIPTEN__)
+#include "platform/web/web_clock.h"
+#include "platform/web/web_file_system.h"
+#include "platform/web/web_terminal.h"
+
+namespace {
+
+using NativeTerminal = tarbik::WebTerminal;
+using NativeClock = tarbik::WebClock;
+using NativeFileSystem = tarbik::WebFileSystem;
+
+// The page's terminal is always there.
+const char* unusable_console() { return nullptr; }
+
+}  // namespace
 #else
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"

@@ -1,0 +1,14 @@
+// The browser's local time of day and a pause that gives the page its turn.
+#pragma once
+
+#include "console/platform.h"
+
+namespace tarbik {
+
+class WebClock final : public Clock {
+public:
+    TimeOfDay time_of_day() override;
+    void pause_ms(int milliseconds) override;
+};
+
+}  // namespace tarbik

@@ -1,0 +1,22 @@
+// The export's file on a web page: the whole text is handed to the browser
+// as a download under the file's name.
+#pragma once
+
+#include <string_view>
+
+#include "console/platform.h"
+
+namespace tarbik {
+
+// Whether a browser saves a download under exactly this name: no empty
+// name, no character that a file name cannot hold on some system (a browser
+// replaces those), no leading dot or blank (hidden or trimmed) and no
+// device name of DOS and Windows (CON, NUL, COM1, ...).
+bool download_name_ok(std::string_view name);
+
+class WebFileSystem final : public FileSystem {
+public:
+    SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
+};
+
+}  // namespace tarbik

@@ -1,0 +1,72 @@
+#include "platform/web/web_terminal.h"
+
+#include <emscripten.h>
+
+#include <string_view>
+
+namespace tarbik {
+
+namespace {
+
+// The terminal's autowrap off while the program runs: the screen model alone
+// decides where text wraps.
+constexpr std::string_view kStartModes = "\x1b[?7l";
+// Given back at the end: the ASCII character set, attributes reset, autowrap
+// on and the cursor shown. The screen itself stays as it is.
+constexpr std::string_view kRestoreModes = "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h";
+
+// What the page's read gives besides a byte count.
+constexpr int kReadTimeout = -1;
+constexpr int kReadBreak = -2;
+
+// The page's side of the seam is Module.tarbikHost (web/page.js).
+EM_ASYNC_JS(int, tarbik_web_read, (std::uint8_t* buffer, int size, int timeout_ms), {
+    const got = await Module.tarbikHost.read(size, timeout_ms);
+    if (typeof got === "number") return got;
+    HEAPU8.set(got, buffer);
+    return got.length;
+});
+
+EM_JS(int, tarbik_web_break_pending, (), { return Module.tarbikHost.breakPending() ? 1 : 0; });
+
+EM_JS(void, tarbik_web_discard_input, (), { Module.tarbikHost.discardInput(); });
+
+EM_JS(void, tarbik_web_write, (const char* data, int size), {
+    // xterm.js keeps the bytes for a later render: they are copied out of the heap.
+    Module.tarbikHost.write(HEAPU8.slice(data, data + size));
+});
+
+void write_bytes(std::string_view bytes) {
+    if (!bytes.empty()) tarbik_web_write(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+WebTerminal::~WebTerminal() { restore(); }
+
+InputResult WebTerminal::read_input(std::span<std::uint8_t> buffer, int timeout_ms) {
+    const int got = tarbik_web_read(buffer.data(), static_cast<int>(buffer.size()), timeout_ms);
+    if (got == kReadBreak) return {InputStatus::Break, 0};
+    if (got == kReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
+    return {InputStatus::Data, static_cast<std::size_t>(got)};
+}
+
+bool WebTerminal::break_pending() const { return tarbik_web_break_pending() != 0; }
+
+void WebTerminal::discard_input() { tarbik_web_discard_input(); }
+
+void WebTerminal::write_frame(std::string_view bytes) {
+    if (!started_) {
+        started_ = true;
+        write_bytes(kStartModes);
+    }
+    write_bytes(bytes);
+}
+
+void WebTerminal::restore() {
+    if (restored_) return;
+    restored_ = true;
+    if (started_) write_bytes(kRestoreModes);
+}
+
+}  // namespace tarbik

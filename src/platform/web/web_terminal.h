@@ -1,0 +1,33 @@
+// The console's terminal on a web page: the keys are the bytes that the
+// page's xterm.js sends, the frames go to it as they are. A read waits for
+// the page's next key event (Asyncify gives the browser its turn meanwhile).
+#pragma once
+
+#include "console/platform.h"
+
+namespace tarbik {
+
+class WebTerminal final : public Terminal {
+public:
+    // Sends the start modes with the first frame.
+    WebTerminal() = default;
+    ~WebTerminal() override;
+    WebTerminal(const WebTerminal&) = delete;
+    WebTerminal& operator=(const WebTerminal&) = delete;
+
+    // xterm.js speaks UTF-8 and has the sixteen colours of SGR 30-37 and 90-97.
+    TerminalTraits traits() const override { return {}; }
+    // The page's terminal is the 80 x 25 screen and never changes its size.
+    TerminalSize size() const override { return {}; }
+    InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override;
+    bool break_pending() const override;
+    void discard_input() override;
+    void write_frame(std::string_view bytes) override;
+    void restore() override;
+
+private:
+    bool started_ = false;
+    bool restored_ = false;
+};
+
+}  // namespace tarbik

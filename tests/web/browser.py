@@ -1,0 +1,351 @@
+"""Drives the page in headless Chromium: a local server for the page's
+folder, Chromium through Selenium and Debian's chromedriver, keys typed into
+xterm.js as a person types them, and the screen read from xterm.js's buffer
+(the character and the colours of every cell) into the same Screen that the
+tmux tests read, so that their expectations apply as they are.
+
+Every Session has its own browser (a fresh profile) and download folder.
+Before the page's own scripts run, a small script records every byte the
+page writes to the terminal (Session.log) and, for a session with a frozen
+clock, gives the page's `new Date()` one fixed instant.
+"""
+
+from __future__ import annotations
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from typing import Callable
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The tmux tests' screen model and expectations, the rulebook and the sheet's rules.
+sys.path[:0] = [os.path.join(HERE, "..", "e2e"), os.path.join(HERE, "..", "support"), os.path.join(HERE, "..", "soak")]
+
+import harness  # noqa: E402
+from harness import BLANK, Cell, Screen, Timeout  # noqa: E402,F401
+
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+DEFAULT_TIMEOUT = 20.0
+POLL_INTERVAL = 0.05
+PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css"}
+
+_PAGE_DIR: str | None = None
+
+
+def page_dir() -> str:
+    if _PAGE_DIR is None:
+        raise RuntimeError("browser.main() was not given the page's folder")
+    return _PAGE_DIR
+
+
+def main() -> None:
+    """Entry point of every test script: python3 <script> <page folder>."""
+    global _PAGE_DIR
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} <page folder> [unittest arguments]")
+    _PAGE_DIR = os.path.realpath(sys.argv[1])
+    if not os.path.isfile(os.path.join(_PAGE_DIR, "index.html")):
+        sys.exit(f"{_PAGE_DIR}: no index.html")
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+
+
+# --- The page's server ------------------------------------------------------
+
+
+class PageServer:
+    """Serves a folder on 127.0.0.1 at a free port and records each path
+    asked for; the paths in `missing` are answered 404."""
+
+    def __init__(self, folder: str, missing: tuple[str, ...] = ()) -> None:
+        self.requests: list[str] = []
+        requests = self.requests
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+            def do_GET(self) -> None:
+                requests.append(self.path)
+                if self.path in missing:
+                    self.send_error(404)
+                    return
+                super().do_GET()
+
+            def log_message(self, *args: object) -> None:
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def url(self) -> str:
+        return f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def close(self) -> None:
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# --- Scripts that run in the page -------------------------------------------
+
+
+def write_hook(called: str = "", parsed: str = "") -> str:
+    """A script to run before the page's own: on every write to an xterm.js
+    terminal it runs `called` as the write is called and `parsed` once
+    xterm.js has parsed the data (both see `term` and `data`)."""
+    return """
+let xtermTerminal;
+Object.defineProperty(window, "Terminal", {
+  configurable: true,
+  get() { return xtermTerminal; },
+  set(value) {
+    xtermTerminal = value;
+    const write = value.prototype.write;
+    value.prototype.write = function (data, callback) {
+      const term = this;
+      %s
+      return write.call(this, data, () => {
+        if (callback) callback();
+        %s
+      });
+    };
+  },
+});
+""" % (called, parsed)
+
+
+# Keeps a copy of every frame written to the terminal, as the bytes of a tmux
+# pane's log are kept.
+_RECORDER = "window.__tarbikLog = [];\n" + write_hook(
+    called="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));")
+
+# The page's `new Date()` at one instant (milliseconds since the epoch, UTC).
+_FROZEN_CLOCK = """
+(() => {
+  const RealDate = Date;
+  const frozen = %d;
+  class FrozenDate extends RealDate {
+    constructor(...args) {
+      if (args.length) super(...args); else super(frozen);
+    }
+  }
+  window.Date = FrozenDate;
+})();
+"""
+
+# The 25 rows of the terminal's screen: [characters, fg, bg] per cell with the
+# colours as SGR numbers (null for the default), the cursor and its state.
+_READ_SCREEN = """
+const term = window.tarbikPage.term;
+const buffer = term.buffer.active;
+const cell = buffer.getNullCell();
+function colour(palette, isDefault, value, normal, bright) {
+  if (isDefault) return null;
+  if (!palette) return -1;
+  return value < 8 ? normal + value : bright + value - 8;
+}
+const rows = [];
+for (let y = 0; y < term.rows; y++) {
+  const line = buffer.getLine(buffer.viewportY + y);
+  const cells = [];
+  for (let x = 0; x < term.cols; x++) {
+    line.getCell(x, cell);
+    cells.push([cell.getChars() || " ",
+                colour(cell.isFgPalette(), cell.isFgDefault(), cell.getFgColor(), 30, 90),
+                colour(cell.isBgPalette(), cell.isBgDefault(), cell.getBgColor(), 40, 100),
+                cell.isBold() !== 0]);
+  }
+  rows.push(cells);
+}
+return {rows, cursor: [buffer.cursorY + 1, buffer.cursorX + 1],
+        cursorHidden: term._core.coreService.isCursorHidden,
+        autowrap: term.modes.wraparoundMode,
+        state: window.tarbikPage.state, status: window.tarbikPage.status, runs: window.tarbikPage.runs};
+"""
+
+_TMUX_KEYS = {
+    "Enter": Keys.ENTER,
+    "Escape": Keys.ESCAPE,
+    "Space": " ",
+    "Tab": Keys.TAB,
+    "BSpace": Keys.BACKSPACE,
+    "Up": Keys.ARROW_UP,
+    "Down": Keys.ARROW_DOWN,
+    "Left": Keys.ARROW_LEFT,
+    "Right": Keys.ARROW_RIGHT,
+    "F5": Keys.F5,
+}
+
+
+def chromium_options(user_data_dir: str, download_dir: str) -> webdriver.ChromeOptions:
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "chromium"
+    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--window-size=1024,768",
+             f"--user-data-dir={user_data_dir}"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    for flag in flags:
+        options.add_argument(flag)
+    options.add_experimental_option("prefs", {
+        "download.default_directory": download_dir,
+        "download.prompt_for_download": False,
+    })
+    return options
+
+
+class Session:
+    """One page in its own headless Chromium.
+
+    frozen_ms: the instant (ms since the epoch) that the page's clock shows
+    throughout; timezone: the page's time zone (an IANA name); missing:
+    paths that the server does not have."""
+
+    def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None,
+                 missing: tuple[str, ...] = ()) -> None:
+        self.tmp = tempfile.mkdtemp(prefix="tarbik-web-")
+        self.downloads = os.path.join(self.tmp, "downloads")
+        os.makedirs(self.downloads)
+        self.frozen_ms = frozen_ms
+        self.timezone = timezone
+        self.missing = missing
+        self.server: PageServer | None = None
+        self.driver: webdriver.Chrome | None = None
+
+    def __enter__(self) -> "Session":
+        self.start()
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+    def start(self) -> None:
+        self.server = PageServer(page_dir(), self.missing)
+        service = Service(shutil.which("chromedriver") or "chromedriver")
+        self.driver = webdriver.Chrome(service=service,
+                                       options=chromium_options(os.path.join(self.tmp, "profile"), self.downloads))
+        self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
+        source = _RECORDER
+        if self.frozen_ms is not None:
+            source += _FROZEN_CLOCK % self.frozen_ms
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+        if self.timezone:
+            self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride", {"timezoneId": self.timezone})
+        self.driver.get(self.server.url)
+
+    def close(self) -> None:
+        if self.driver is not None:
+            self.driver.quit()
+            self.driver = None
+        if self.server is not None:
+            self.server.close()
+            self.server = None
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- input
+
+    def _keyboard(self):
+        return self.driver.find_element(By.CSS_SELECTOR, ".xterm-helper-textarea")
+
+    def type(self, text: str) -> None:
+        """Literal text, key by key."""
+        if text:
+            self._keyboard().send_keys(text)
+
+    def keys(self, *names: str) -> None:
+        """Keys by their tmux names (Enter, Escape, C-c, Up, F5, ...)."""
+        for name in names:
+            if name.startswith("C-") and len(name) == 3:
+                self._keyboard()  # the terminal has the focus
+                ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(name[2]).key_up(Keys.CONTROL).perform()
+            else:
+                self._keyboard().send_keys(_TMUX_KEYS.get(name, name))
+
+    def click_again(self) -> None:
+        """Clicks the line below the screen that starts a new run."""
+        self.driver.find_element(By.ID, "again").click()
+
+    # -- output
+
+    def _state(self) -> dict:
+        return self.driver.execute_script(_READ_SCREEN)
+
+    def screen(self) -> Screen:
+        state = self._state()
+        cells = [[Cell(ch, fg, bg, bold) for ch, fg, bg, bold in row] for row in state["rows"]]
+        return Screen(cells, tuple(state["cursor"]), not state["cursorHidden"])
+
+    def page_state(self) -> dict:
+        """state ("loading", "running", "ended"), status (main's, once ended),
+        runs, autowrap and whether the line below the screen is shown."""
+        state = self._state()
+        del state["rows"]
+        ended = self.driver.find_element(By.ID, "ended")
+        state["ended_line"] = ended.text if ended.is_displayed() else None
+        return state
+
+    def log(self) -> bytes:
+        """Every byte written to the terminal so far."""
+        chunks = self.driver.execute_script("return window.__tarbikLog;")
+        return b"".join(bytes(chunk) for chunk in chunks)
+
+    # The tmux session's waits, over this screen and log, with a browser's longer time-out.
+
+    def wait_for(self, condition: str | Callable[[Screen], bool], timeout: float = DEFAULT_TIMEOUT,
+                 what: str | None = None) -> Screen:
+        """Polls the screen until the condition holds; a string means "shown
+        somewhere on the screen"."""
+        return harness.Session.wait_for(self, condition, timeout, what)
+
+    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT,
+                     what: str = "") -> bytes:
+        return harness.Session.wait_for_log(self, condition, timeout, what)
+
+    def wait_ended(self, timeout: float = DEFAULT_TIMEOUT) -> dict:
+        """The page's state once the program has ended."""
+        deadline = time.monotonic() + timeout
+        while True:
+            state = self.page_state()
+            if state["state"] == "ended":
+                return state
+            if time.monotonic() > deadline:
+                raise Timeout(f"the program did not end; the screen was:\n{self.screen().dump()}")
+            time.sleep(POLL_INTERVAL)
+
+    def wait_download(self, name: str, timeout: float = DEFAULT_TIMEOUT) -> bytes:
+        """The bytes of a finished download (Chromium writes a .crdownload first)."""
+        path = os.path.join(self.downloads, name)
+        deadline = time.monotonic() + timeout
+        while True:
+            partial = [n for n in os.listdir(self.downloads) if n.endswith(".crdownload")]
+            if os.path.exists(path) and not partial:
+                with open(path, "rb") as f:
+                    return f.read()
+            if time.monotonic() > deadline:
+                raise Timeout(f"no download {name}; the folder holds {sorted(os.listdir(self.downloads))}")
+            time.sleep(POLL_INTERVAL)
+
+    def downloaded(self) -> list[str]:
+        return sorted(os.listdir(self.downloads))
+
+    def requests(self) -> list[str]:
+        return list(self.server.requests) if self.server else []
+
+    def screenshot(self, path: str) -> None:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.driver.find_element(By.TAG_NAME, "body").screenshot(path)
+
+    def console_errors(self) -> list[str]:
+        return [json.dumps(e) for e in self.driver.get_log("browser") if e.get("level") == "SEVERE"]
