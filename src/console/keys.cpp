@@ -382,6 +382,12 @@ constexpr bool fits_utf8(std::uint8_t lead, bool first, std::uint8_t b) {
 
 }  // namespace
 
+std::uint8_t pc_scan_with_modifiers(std::uint8_t plain, bool shift, bool ctrl, bool alt) {
+    return with_modifiers(plain, (shift ? kShift : 0) | (ctrl ? kCtrl : 0) | (alt ? kAlt : 0));
+}
+
+std::uint8_t pc_alt_scan(char ch) { return alt_scan(static_cast<std::uint8_t>(ch)); }
+
 void KeyDecoder::feed(std::uint8_t byte) {
     const bool after_cr = last_cr_;
     last_cr_ = false;

@@ -44,6 +44,15 @@ inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 }  // namespace key
 
+// The PC's codes for keys held with modifiers, for platforms whose keyboard
+// events name the key and its modifiers rather than sending bytes.
+// The scan code of the key whose plain scan code is `plain`, with Shift,
+// Ctrl or Alt held: Ctrl wins over Alt, Alt over Shift.
+std::uint8_t pc_scan_with_modifiers(std::uint8_t plain, bool shift, bool ctrl, bool alt);
+// The scan code of Alt with the key of character ch (a letter, a digit, "-"
+// or "="); 0 where the PC has none.
+std::uint8_t pc_alt_scan(char ch);
+
 class KeyDecoder {
 public:
     // How long a lone Escape waits for the rest of a sequence.

@@ -27,52 +27,33 @@ namespace tarbik::windows {
 
 namespace {
 
-// The scan codes of one key plain and with each modifier.
-struct ScanCodes {
+// The keys without a character, by virtual key and plain scan code; the
+// PC's codes with Shift, Ctrl and Alt come from the keyboard table that every
+// platform shares.
+struct ExtendedKey {
     std::uint16_t virtual_key;
-    std::uint8_t plain, shift, ctrl, alt;
+    std::uint8_t scan;
 };
 
-constexpr std::array<ScanCodes, 22> kExtendedKeys{{
-    {vk::kUp, key::kUp, key::kUp, 141, 152},
-    {vk::kDown, key::kDown, key::kDown, 145, 160},
-    {vk::kLeft, key::kLeft, key::kLeft, 115, 155},
-    {vk::kRight, key::kRight, key::kRight, 116, 157},
-    {vk::kHome, key::kHome, key::kHome, 119, 151},
-    {vk::kEnd, key::kEnd, key::kEnd, 117, 159},
-    {vk::kPrior, key::kPageUp, key::kPageUp, 132, 153},
-    {vk::kNext, key::kPageDown, key::kPageDown, 118, 161},
-    {vk::kInsert, key::kInsert, key::kInsert, 146, 162},
-    {vk::kDelete, key::kDelete, key::kDelete, 147, 163},
-    {vk::kF1 + 0, key::kF1 + 0, 84, 94, 104},
-    {vk::kF1 + 1, key::kF1 + 1, 85, 95, 105},
-    {vk::kF1 + 2, key::kF1 + 2, 86, 96, 106},
-    {vk::kF1 + 3, key::kF1 + 3, 87, 97, 107},
-    {vk::kF1 + 4, key::kF1 + 4, 88, 98, 108},
-    {vk::kF1 + 5, key::kF1 + 5, 89, 99, 109},
-    {vk::kF1 + 6, key::kF1 + 6, 90, 100, 110},
-    {vk::kF1 + 7, key::kF1 + 7, 91, 101, 111},
-    {vk::kF1 + 8, key::kF1 + 8, 92, 102, 112},
-    {vk::kF1 + 9, key::kF1 + 9, 93, 103, 113},
-    {vk::kF1 + 10, key::kF11, 135, 137, 139},
-    {vk::kF1 + 11, key::kF12, 136, 138, 140},
+constexpr std::array<ExtendedKey, 22> kExtendedKeys{{
+    {vk::kUp, key::kUp},         {vk::kDown, key::kDown},         {vk::kLeft, key::kLeft},
+    {vk::kRight, key::kRight},   {vk::kHome, key::kHome},         {vk::kEnd, key::kEnd},
+    {vk::kPrior, key::kPageUp},  {vk::kNext, key::kPageDown},     {vk::kInsert, key::kInsert},
+    {vk::kDelete, key::kDelete}, {vk::kF1 + 0, key::kF1 + 0},     {vk::kF1 + 1, key::kF1 + 1},
+    {vk::kF1 + 2, key::kF1 + 2}, {vk::kF1 + 3, key::kF1 + 3},     {vk::kF1 + 4, key::kF1 + 4},
+    {vk::kF1 + 5, key::kF1 + 5}, {vk::kF1 + 6, key::kF1 + 6},     {vk::kF1 + 7, key::kF1 + 7},
+    {vk::kF1 + 8, key::kF1 + 8}, {vk::kF1 + 9, key::kF1 + 9},     {vk::kF1 + 10, key::kF11},
+    {vk::kF1 + 11, key::kF12},
 }};
 
-// Scan code of Alt with the key of virtual key vk; 0 when the PC has none.
-// Letter and digit keys have their character as virtual key.
-constexpr std::uint8_t alt_scan(std::uint16_t virtual_key) {
-    constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    constexpr std::uint8_t row_start[] = {16, 30, 44};
-    if (virtual_key >= 'A' && virtual_key <= 'Z') {
-        for (std::size_t r = 0; r < 3; ++r) {
-            const std::size_t at = rows[r].find(static_cast<char>(virtual_key));
-            if (at != std::string_view::npos) return static_cast<std::uint8_t>(row_start[r] + at);
-        }
+// The character on the key of a virtual key, for its Alt code: letter and
+// digit keys have their (capital) character as virtual key.
+constexpr char alt_key_character(std::uint16_t virtual_key) {
+    if ((virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9')) {
+        return static_cast<char>(virtual_key);
     }
-    if (virtual_key >= '1' && virtual_key <= '9') return static_cast<std::uint8_t>(120 + (virtual_key - '1'));
-    if (virtual_key == '0') return 129;
-    if (virtual_key == vk::kOemMinus) return 130;
-    if (virtual_key == vk::kOemPlus) return 131;
+    if (virtual_key == vk::kOemMinus) return '-';
+    if (virtual_key == vk::kOemPlus) return '=';
     return 0;
 }
 
@@ -90,15 +71,13 @@ KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
     last_cr_ = false;
 
     if (event.virtual_key == vk::kEscape) return character(key::kEscape);
-    for (const ScanCodes& codes : kExtendedKeys) {
-        if (codes.virtual_key != event.virtual_key) continue;
-        if (ctrl) return extended(codes.ctrl);
-        if (alt) return extended(codes.alt);
-        return extended(shift ? codes.shift : codes.plain);
+    for (const ExtendedKey& k : kExtendedKeys) {
+        if (k.virtual_key == event.virtual_key) return extended(pc_scan_with_modifiers(k.scan, shift, ctrl, alt));
     }
     if (event.virtual_key == vk::kTab && shift && !ctrl && !alt) return extended(key::kShiftTab);
     if (alt && !(ctrl && event.ch != 0)) {
-        const std::uint8_t scan = ctrl ? 0 : alt_scan(event.virtual_key);
+        const char on_key = alt_key_character(event.virtual_key);
+        const std::uint8_t scan = ctrl || on_key == 0 ? 0 : pc_alt_scan(on_key);
         return scan != 0 ? extended(scan) : KeyCodes{};
     }
 
