@@ -37,7 +37,7 @@ enum class InputStatus {
     Data,        // bytes were read
     Timeout,     // nothing came within the time given
     EndOfInput,  // the keyboard is gone: standard input at its end, the terminal closed
-    Break,       // Ctrl-Break (the interrupt key) was pressed
+    Break,       // Ctrl-Break: the platform's break event, or an interrupt sent from outside
     Resized,     // the window changed its size
     Resumed,     // the program was stopped and has been continued
 };
