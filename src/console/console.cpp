@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/number.h"
+#include "console/utf8.h"
 
 namespace tarbik {
 
@@ -46,9 +47,10 @@ void Console::write_text(std::string_view text) {
     if (!drawn_) {
         // Before the first clear the text goes to wherever the terminal's
         // cursor stands, in the colours the terminal has.
-        for (const char ch : text) {
-            const auto byte = static_cast<unsigned char>(ch);
-            frame_.push(byte >= 0x20 && byte < 0x7F ? ch : '?');
+        while (!text.empty()) {
+            const Utf8Decoded decoded = utf8_decode(text);
+            frame_.push(decoded.ch >= 0x20 && decoded.ch < 0x7F ? static_cast<char>(decoded.ch) : '?');
+            text.remove_prefix(decoded.size);
         }
         return;
     }
@@ -87,6 +89,8 @@ void Console::flush() {
 }
 
 void Terminal::draw_cells(const Screen&, const View&, bool) {}
+
+int Terminal::character_width(char32_t ch) const { return ch >= 0x20 && ch < 0x7F ? 1 : -1; }
 
 // --- Keyboard -------------------------------------------------------------
 
@@ -132,13 +136,13 @@ void Console::handle_event(InputStatus status) {
     }
 }
 
-std::uint8_t Console::next_key() {
+TypedKey Console::next_key() {
     for (;;) {
         check_break();
-        if (decoder_.has_key()) return decoder_.next_key();
+        if (decoder_.has_key()) return decoder_.next();
         if (input_pos_ < input_size_) {
             const std::uint8_t byte = input_[input_pos_++];
-            if (traits_.pc_key_codes) return byte;
+            if (traits_.pc_key_codes) return {byte};  // no character beyond ASCII comes this way
             decoder_.feed(byte);
             continue;
         }
@@ -160,14 +164,13 @@ std::uint8_t Console::next_key() {
     }
 }
 
-std::uint8_t Console::read_key() { return next_key(); }
+std::uint8_t Console::read_key() { return next_key().code; }
 
 void Console::read_line() {
     editor_.start();
     typing_ = true;
     for (;;) {
-        const std::uint8_t key = next_key();
-        const LineEdit edit = editor_.feed(key);
+        const LineEdit edit = editor_.feed(next_key(), terminal_);
         switch (edit.action) {
             case LineEdit::Action::None:
                 break;
@@ -196,8 +199,7 @@ std::optional<std::int32_t> Console::read_number_line() {
 
 std::string_view Console::read_text_line(std::size_t limit) {
     read_line();
-    const std::string_view line = editor_.line();
-    return line.substr(0, std::min(limit, line.size()));
+    return utf8_prefix(editor_.line(), limit);
 }
 
 // --- Time, chance, files, end ------------------------------------------------

@@ -51,8 +51,8 @@ public:
     // A typed line taken as a signed 32-bit number; nullopt when the line
     // holds no whole number in an accepted form.
     std::optional<std::int32_t> read_number_line();
-    // The first `limit` characters of one typed line (valid until the next
-    // line read).
+    // The first `limit` characters of one typed line, in UTF-8 (valid until
+    // the next line read).
     std::string_view read_text_line(std::size_t limit);
 
     static constexpr std::uint8_t upcase_char(std::uint8_t ch) {
@@ -87,7 +87,7 @@ public:
 private:
     // Keys as they come, with the events of the terminal handled on the way;
     // a Ctrl-C (Ctrl-Break) is acted on as soon as it is read.
-    std::uint8_t next_key();
+    TypedKey next_key();
     void read_line();
     void check_break();
     [[noreturn]] void act_on_break();

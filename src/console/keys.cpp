@@ -49,6 +49,7 @@
 #include <span>
 
 #include "console/number.h"
+#include "console/utf8.h"
 
 namespace tarbik {
 
@@ -358,28 +359,6 @@ private:
     std::size_t size_ = 0;
 };
 
-// Continuation bytes after a UTF-8 lead byte; 0 for a byte that leads nothing.
-constexpr std::uint8_t utf8_continuations(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return 0;
-}
-
-// The first continuation byte is narrower for some leads, which rules out
-// over-long forms, surrogates and code points above U+10FFFF.
-constexpr bool fits_utf8(std::uint8_t lead, bool first, std::uint8_t b) {
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (first) {
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    }
-    return b >= low && b <= high;
-}
-
 }  // namespace
 
 std::uint8_t pc_scan_with_modifiers(std::uint8_t plain, bool shift, bool ctrl, bool alt) {
@@ -417,9 +396,9 @@ void KeyDecoder::timeout() {
     finish_sequence();
 }
 
-std::uint8_t KeyDecoder::next_key() {
-    if (out_size_ == 0) return key::kExtended;
-    const std::uint8_t code = out_[out_head_];
+TypedKey KeyDecoder::next() {
+    if (out_size_ == 0) return {};
+    const TypedKey code = out_[out_head_];
     out_head_ = static_cast<std::uint8_t>((out_head_ + 1) % out_.size());
     --out_size_;
     return code;
@@ -434,9 +413,9 @@ void KeyDecoder::clear() {
     out_size_ = 0;
 }
 
-void KeyDecoder::emit(std::uint8_t code) {
+void KeyDecoder::emit(std::uint8_t code, char32_t character) {
     if (out_size_ == out_.size()) return;  // nobody is taking keys: drop, never overrun
-    out_[(out_head_ + out_size_) % out_.size()] = code;
+    out_[(out_head_ + out_size_) % out_.size()] = TypedKey{code, character};
     ++out_size_;
 }
 
@@ -487,7 +466,7 @@ void KeyDecoder::continue_utf8(std::uint8_t byte) {
     if (fits_utf8(pending_[0], pending_size_ == 1, byte)) {
         ++pending_size_;
         if (--utf8_remaining_ == 0) {
-            emit(key::kNonAscii);
+            emit(key::kNonAscii, utf8_decode(pending_bytes()).ch);
             finish_sequence();
         }
         return;

@@ -53,6 +53,17 @@ std::uint8_t pc_scan_with_modifiers(std::uint8_t plain, bool shift, bool ctrl, b
 // or "="); 0 where the PC has none.
 std::uint8_t pc_alt_scan(char ch);
 
+// A key code with, for kNonAscii, the character typed: known when the key
+// came as one well formed UTF-8 character, 0 otherwise (broken UTF-8, a
+// terminal that does not send UTF-8). Every other code has character 0; a
+// character key of 7-bit ASCII is its code.
+struct TypedKey {
+    std::uint8_t code = key::kExtended;
+    char32_t character = 0;
+
+    friend bool operator==(const TypedKey&, const TypedKey&) = default;
+};
+
 class KeyDecoder {
 public:
     // How long a lone Escape waits for the rest of a sequence.
@@ -77,7 +88,8 @@ public:
     bool waiting() const { return pending_size_ != 0 || skip_ != Skip::None; }
 
     bool has_key() const { return out_size_ != 0; }
-    std::uint8_t next_key();  // requires has_key()
+    std::uint8_t next_key() { return next().code; }  // requires has_key()
+    TypedKey next();                                  // requires has_key()
 
     // Forgets everything held and every key not yet taken.
     void clear();
@@ -92,7 +104,7 @@ private:
         Raw,           // skip_count_ more bytes of a mouse report, whatever they are
     };
 
-    void emit(std::uint8_t code);
+    void emit(std::uint8_t code, char32_t character = 0);
     void emit_extended(std::uint8_t scan);
     // Emits the key a table gives for these bytes; false when none does.
     bool emit_row(std::string_view bytes, unsigned modifiers);
@@ -114,7 +126,7 @@ private:
     Skip skip_ = Skip::None;
     std::uint8_t skip_count_ = 0;
     bool last_cr_ = false;  // the last byte was a CR, so an LF right after it is dropped
-    std::array<std::uint8_t, 16> out_{};
+    std::array<TypedKey, 16> out_{};
     std::uint8_t out_head_ = 0;
     std::uint8_t out_size_ = 0;
 };

@@ -1,34 +1,45 @@
 #include "console/line_editor.h"
 
-#include "console/keys.h"
-
 namespace tarbik {
 
-LineEdit LineEditor::feed(std::uint8_t key) {
+LineEdit LineEditor::feed(TypedKey key, const Terminal& terminal) {
     if (after_extended_) {
         after_extended_ = false;  // the scan code: not taken
         return {};
     }
-    switch (key) {
+    switch (key.code) {
         case key::kExtended:
             after_extended_ = true;
             return {};
         case key::kEnter:
             return {LineEdit::Action::Done};
         case key::kBackspace:
-            if (size_ == 0) return {};
-            --size_;
+            if (length_ == 0) return {};
+            do {
+                --size_;  // continuation bytes, then the first byte of the character
+            } while ((static_cast<std::uint8_t>(line_[size_]) & 0xC0) == 0x80);
+            --length_;
             return {LineEdit::Action::Erase, 0, 1};
         case key::kEscape: {
-            if (size_ == 0) return {};
-            const std::size_t erased = size_;
-            size_ = 0;
+            if (length_ == 0) return {};
+            const std::size_t erased = length_;
+            start();
             return {LineEdit::Action::Erase, 0, erased};
         }
-        default:
-            if (key < 0x20 || key >= 0x7F || size_ == kMaxLine) return {};
-            line_[size_++] = static_cast<char>(key);
-            return {LineEdit::Action::Echo, key};
+        default: {
+            char32_t ch = key.code;
+            if (key.code == key::kNonAscii) {
+                ch = key.character;
+                if (ch < 0x80 || terminal.character_width(ch) != 1) return {};
+            } else if (key.code < 0x20 || key.code >= 0x7F) {
+                return {};
+            }
+            if (length_ == kMaxLine) return {};
+            const Utf8Char bytes = utf8_encode(ch);
+            for (const char byte : bytes.view()) line_[size_++] = byte;
+            ++length_;
+            return {LineEdit::Action::Echo, ch};
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 // The editing rules of typed lines, apart from the screen and the keyboard:
-// fed the key codes that KeyDecoder gives, it keeps the line and says what
-// each key does to the echo at the cursor.
+// fed the keys that KeyDecoder gives, it keeps the line and says what each
+// key does to the echo at the cursor.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "console/keys.h"
+#include "console/platform.h"
+#include "console/utf8.h"
 
 namespace tarbik {
 
@@ -19,7 +23,7 @@ struct LineEdit {
         Done,   // Enter: the line is complete
     };
     Action action = Action::None;
-    std::uint8_t character = 0;
+    char32_t character = 0;
     std::size_t count = 0;
 
     friend bool operator==(const LineEdit&, const LineEdit&) = default;
@@ -27,26 +31,33 @@ struct LineEdit {
 
 class LineEditor {
 public:
-    // The longest line taken.
+    // The longest line taken, in characters.
     static constexpr std::size_t kMaxLine = 126;
 
     // An empty line, ready for its first key.
     void start() {
         size_ = 0;
+        length_ = 0;
         after_extended_ = false;
     }
 
     // Backspace takes back the last character, Escape all of them; printable
     // characters are taken up to kMaxLine; Enter ends the line. A key
-    // without a character (0 and its scan code), control keys and keys
-    // outside ASCII are not taken.
-    LineEdit feed(std::uint8_t key);
+    // without a character (0 and its scan code) and control keys are not
+    // taken. A character outside ASCII is taken when the terminal shows it
+    // in one cell; a double-width character, a combining mark and one the
+    // terminal cannot show or tell are not.
+    LineEdit feed(TypedKey key, const Terminal& terminal);
 
+    // The line in UTF-8.
     std::string_view line() const { return {line_.data(), size_}; }
+    // Its length in characters.
+    std::size_t length() const { return length_; }
 
 private:
-    std::array<char, kMaxLine> line_{};
-    std::size_t size_ = 0;
+    std::array<char, kMaxLine * kUtf8MaxBytes> line_{};
+    std::size_t size_ = 0;    // bytes
+    std::size_t length_ = 0;  // characters
     bool after_extended_ = false;  // the next code is the scan code of a key without a character
 };
 

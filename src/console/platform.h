@@ -61,6 +61,13 @@ public:
     // Drops every key typed but not read, and the pending Ctrl-Break.
     virtual void discard_input() = 0;
 
+    // How many cells a character outside 7-bit ASCII takes on this terminal:
+    // 1 for a printable character of one cell, 0 for a combining mark, 2 for
+    // a wide character, -1 for one it cannot show or whose typing it cannot
+    // tell (a locale that is not UTF-8). Line input takes only the first
+    // kind. Unless the platform knows better, nothing outside ASCII.
+    virtual int character_width(char32_t ch) const;
+
     // The most bytes one write_frame carries: a frame goes out in one piece
     // up to this size, and a larger one in several, in order.
     static constexpr std::size_t kFrameCapacity = 64 * 1024;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/number.h"
+#include "console/utf8.h"
 
 namespace tarbik {
 
@@ -109,10 +110,10 @@ void Renderer::leave_line_drawing(FrameBuffer& out) {
     }
 }
 
-void Renderer::put_char(std::uint8_t ch, FrameBuffer& out) {
+void Renderer::put_char(char32_t ch, FrameBuffer& out) {
     if (ch == kHorizontalLine) {
         if (traits_.utf8) {
-            out.append("\xE2\x94\x80");  // U+2500
+            out.append(utf8_encode(ch).view());
         } else {
             if (!line_drawing_) out.append("\x1b(0");
             line_drawing_ = true;
@@ -121,7 +122,14 @@ void Renderer::put_char(std::uint8_t ch, FrameBuffer& out) {
         return;
     }
     leave_line_drawing(out);
-    out.push(ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?');
+    if (ch >= 0x20 && ch < 0x7F) {
+        out.push(static_cast<char>(ch));
+    } else if (ch >= 0xA0 && is_unicode_scalar(ch) && traits_.utf8) {
+        // A typed letter: only a UTF-8 terminal lets one be typed.
+        out.append(utf8_encode(ch).view());
+    } else {
+        out.push('?');
+    }
 }
 
 void Renderer::move_to(int row, int column, FrameBuffer& out) {

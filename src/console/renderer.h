@@ -63,7 +63,7 @@ public:
 
 private:
     struct Shown {
-        std::uint8_t ch = ' ';
+        char32_t ch = ' ';
         std::uint8_t fg = color::kDefault;
         std::uint8_t bg = color::kDefault;
     };
@@ -71,7 +71,7 @@ private:
     void erase_all(std::uint8_t bg, FrameBuffer& out);
     void move_to(int row, int column, FrameBuffer& out);
     void set_colors(std::uint8_t fg, std::uint8_t bg, FrameBuffer& out);
-    void put_char(std::uint8_t ch, FrameBuffer& out);
+    void put_char(char32_t ch, FrameBuffer& out);
     void leave_line_drawing(FrameBuffer& out);
     bool worth_erasing(const Screen& screen, const View& view) const;
 

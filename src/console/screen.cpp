@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/utf8.h"
+
 namespace tarbik {
 
 void Screen::set_foreground(std::uint8_t color) {
@@ -21,14 +23,18 @@ void Screen::clear() {
     ++version_;
 }
 
-void Screen::put(std::uint8_t ch) {
+void Screen::put(char32_t ch) {
     cells_[index(row_, col_)] = Cell{ch, fg_, bg_};
     ++version_;
     if (++col_ == kColumns) new_line();
 }
 
 void Screen::write(std::string_view text) {
-    for (const char ch : text) put(static_cast<std::uint8_t>(ch));
+    while (!text.empty()) {
+        const Utf8Decoded decoded = utf8_decode(text);
+        put(decoded.valid ? decoded.ch : U'?');
+        text.remove_prefix(decoded.size);
+    }
 }
 
 void Screen::new_line() {

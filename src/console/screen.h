@@ -24,12 +24,12 @@ inline constexpr std::uint8_t kWhite = 15;
 inline constexpr std::uint8_t kDefault = 16;
 }  // namespace color
 
-// The one character outside 7-bit ASCII that the program writes: the
-// horizontal line of code page 437.
-inline constexpr std::uint8_t kHorizontalLine = 0xC4;
+// The line the sheet draws across the screen (code page 437's 0xC4). A cell
+// holds a Unicode character, so it stays apart from a typed letter.
+inline constexpr char32_t kHorizontalLine = U'\u2500';
 
 struct Cell {
-    std::uint8_t ch = ' ';
+    char32_t ch = ' ';
     std::uint8_t fg = color::kDefault;
     std::uint8_t bg = color::kDefault;
 
@@ -54,7 +54,9 @@ public:
     // Writes one character at the cursor. Written into the last column, the
     // cursor moves at once to the start of the next row; below the bottom
     // row the screen scrolls up.
-    void put(std::uint8_t ch);
+    void put(char32_t ch);
+    // Writes a UTF-8 text; a byte that begins no well formed character is
+    // written as "?".
     void write(std::string_view text);
     // Cursor to the start of the next row, scrolling at the bottom.
     void new_line();

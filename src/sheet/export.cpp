@@ -5,7 +5,7 @@
 namespace tarbik {
 
 ExportName::ExportName(std::string_view typed) {
-    typed = typed.substr(0, kTypedMax);
+    typed = utf8_prefix(typed, kTypedMax);
     for (const char ch : typed) chars_[size_++] = ch;
     for (const char ch : kExtension) chars_[size_++] = ch;
 }

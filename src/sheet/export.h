@@ -6,11 +6,13 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
+#include "console/utf8.h"
 #include "rules/character.h"
 
 namespace tarbik {
 
-// The typed name (its first 8 characters as typed) with ".txt" appended.
+// The typed name (its first 8 characters as typed, in UTF-8) with ".txt"
+// appended.
 class ExportName {
 public:
     static constexpr std::size_t kTypedMax = 8;
@@ -20,7 +22,7 @@ public:
     std::string_view view() const { return {chars_.data(), size_}; }
 
 private:
-    std::array<char, kTypedMax + 4> chars_{};
+    std::array<char, kTypedMax * kUtf8MaxBytes + kExtension.size()> chars_{};
     std::size_t size_ = 0;
 };
 

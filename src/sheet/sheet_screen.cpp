@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/utf8.h"
 #include "sheet/sheet_lines.h"
 
 namespace tarbik {
@@ -66,8 +67,9 @@ void show_sheet(Console& console, const CharacterSheet& sheet) {
 
     console.set_text_color(color::kWhite);
     static constexpr auto kSeparator = [] {
-        std::array<char, kSeparatorWidth> line{};
-        line.fill(static_cast<char>(kHorizontalLine));
+        constexpr Utf8Char kLine = utf8_encode(kHorizontalLine);
+        std::array<char, kSeparatorWidth * kLine.size> line{};
+        for (std::size_t i = 0; i < line.size(); ++i) line[i] = kLine.bytes[i % kLine.size];
         return line;
     }();
     console.write_line({kSeparator.data(), kSeparator.size()});

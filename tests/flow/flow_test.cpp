@@ -374,15 +374,7 @@ SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::Input
     for (std::size_t i = 1; i < s.terminal.frames.size(); ++i) vt.feed(s.terminal.frames[i]);
     EXPECT_TRUE(vt.unknown().empty());
     SizedRun result{"", vt.row(), vt.column(), vt.cursor_visible()};
-    for (int r = 0; r < rows; ++r) {
-        std::string line;
-        for (int c = 0; c < columns; ++c) {
-            const std::uint8_t ch = vt.at(r, c).ch;
-            line += ch == kHorizontalLine ? '-' : static_cast<char>(ch);
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        result.shown += line + "\n";
-    }
+    for (int r = 0; r < rows; ++r) result.shown += vt.row_text(r) + "\n";
     return result;
 }
 

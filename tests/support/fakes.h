@@ -93,6 +93,16 @@ public:
         if (step.bytes.empty()) script.pop_front();
         return {InputStatus::Data, n};
     }
+    // A few characters as a UTF-8 locale's wcwidth gives them: the Latin
+    // letters with accents in one cell, combining accents in none, CJK
+    // ideographs in two; nothing outside ASCII in another locale.
+    int character_width(char32_t ch) const override {
+        if (!traits_value.utf8) return Terminal::character_width(ch);
+        if (ch >= 0xC0 && ch <= 0x17F) return 1;
+        if (ch >= 0x300 && ch <= 0x36F) return 0;
+        if (ch >= 0x4E00 && ch <= 0x9FFF) return 2;
+        return Terminal::character_width(ch);
+    }
     bool break_pending() const override { return break_flag; }
     void discard_input() override {
         break_flag = false;

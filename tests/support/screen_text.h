@@ -4,15 +4,17 @@
 #include <string>
 
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace tarbik::testing {
 
-// A row's characters, blanks at the end dropped; the horizontal line as '-'.
+// A row's characters in UTF-8, blanks at the end dropped; the horizontal
+// line as '-'.
 inline std::string row_text(const Screen& screen, int row) {
     std::string text;
     for (int c = 0; c < Screen::kColumns; ++c) {
-        const std::uint8_t ch = screen.at(row, c).ch;
-        text += ch == kHorizontalLine ? '-' : static_cast<char>(ch);
+        const char32_t ch = screen.at(row, c).ch;
+        text += ch == kHorizontalLine ? "-" : utf8_encode(ch).view();
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;

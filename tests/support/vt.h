@@ -1,6 +1,6 @@
 // A small terminal emulator for tests: it interprets what the renderer sends
 // (cursor addressing and visibility, erasing, SGR colours, the line-drawing
-// set, UTF-8) with autowrap off, and keeps the cells in PC colour numbers,
+// set, UTF-8 characters) with autowrap off, and keeps the cells in PC colour numbers,
 // so that a test can compare what a terminal would show with the screen model.
 #pragma once
 
@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/utf8.h"
 
 namespace tarbik::testing {
 
 class VirtualTerminal {
 public:
     struct Shown {
-        std::uint8_t ch = ' ';
+        char32_t ch = ' ';
         std::uint8_t fg = color::kDefault;
         std::uint8_t bg = color::kDefault;
     };
@@ -30,6 +31,17 @@ public:
     bool autowrap() const { return autowrap_; }
     bool cursor_visible() const { return cursor_visible_; }
     const Shown& at(int row, int column) const { return cells_[row * columns_ + column]; }
+    // A row's characters in UTF-8, blanks at the end dropped; the horizontal
+    // line as '-'.
+    std::string row_text(int row) const {
+        std::string text;
+        for (int c = 0; c < columns_; ++c) {
+            const char32_t ch = at(row, c).ch;
+            text += ch == kHorizontalLine ? "-" : utf8_encode(ch).view();
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
     // Sequences the emulator did not know; a test expects none.
     const std::vector<std::string>& unknown() const { return unknown_; }
 
@@ -45,12 +57,11 @@ public:
                     scroll();
                     row_ = rows_ - 1;
                 }
-            } else if (b == 0xE2 && i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0x94 &&
-                       static_cast<unsigned char>(bytes[i + 2]) == 0x80) {
-                put(kHorizontalLine);
-                i += 2;
             } else if (b >= 0x20 && b < 0x7f) {
                 put(line_drawing_ && b == 'q' ? kHorizontalLine : b);
+            } else if (const std::size_t n = utf8_length(bytes.substr(i)); n != 0) {
+                put(utf8_value(bytes.substr(i, n)));
+                i += n - 1;
             } else {
                 unknown_.push_back(std::string(1, static_cast<char>(b)));
             }
@@ -67,9 +78,9 @@ public:
                 const bool same = cell.ch == shown.ch && cell.bg == shown.bg &&
                                   (cell.ch == ' ' || cell.fg == shown.fg);
                 if (!same && ++mismatches <= 5) {
-                    ADD_FAILURE() << "cell " << r + 1 << "," << c + 1 << ": model '" << char(cell.ch) << "' "
-                                  << int(cell.fg) << "/" << int(cell.bg) << ", terminal '" << char(shown.ch)
-                                  << "' " << int(shown.fg) << "/" << int(shown.bg);
+                    ADD_FAILURE() << "cell " << r + 1 << "," << c + 1 << ": model U+" << std::hex << std::uint32_t(cell.ch)
+                                  << std::dec << " " << int(cell.fg) << "/" << int(cell.bg) << ", terminal U+"
+                                  << std::hex << std::uint32_t(shown.ch) << std::dec << " " << int(shown.fg) << "/" << int(shown.bg);
                 }
             }
         }
@@ -79,7 +90,27 @@ public:
 private:
     static std::uint8_t pc_of(int ansi) { return static_cast<std::uint8_t>(((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2)); }
 
-    void put(std::uint8_t ch) {
+    // The bytes of the UTF-8 character at the front, or 0 when there is
+    // none: a lead byte and its continuation bytes, nothing over-long.
+    static std::size_t utf8_length(std::string_view bytes) {
+        const auto lead = static_cast<unsigned char>(bytes[0]);
+        const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+        if (n == 0 || lead > 0xF4 || bytes.size() < n) return 0;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) return 0;
+        }
+        const char32_t value = utf8_value(bytes.substr(0, n));
+        const char32_t smallest = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+        return value >= smallest && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF) ? n : 0;
+    }
+    static char32_t utf8_value(std::string_view bytes) {
+        const auto lead = static_cast<unsigned char>(bytes[0]);
+        char32_t value = lead & (bytes.size() == 2 ? 0x1F : bytes.size() == 3 ? 0x0F : 0x07);
+        for (std::size_t k = 1; k < bytes.size(); ++k) value = value << 6 | (static_cast<unsigned char>(bytes[k]) & 0x3F);
+        return value;
+    }
+
+    void put(char32_t ch) {
         if (row_ < rows_ && col_ < columns_) {
             std::uint8_t fg = fg_;
             if (bold_ && fg < 8) fg = static_cast<std::uint8_t>(fg + 8);

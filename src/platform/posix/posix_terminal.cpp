@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <array>
@@ -194,6 +195,12 @@ std::string_view term_name() {
 }
 
 }  // namespace
+
+int PosixTerminal::character_width(char32_t ch) const {
+    if (!traits_.utf8) return Terminal::character_width(ch);
+    static_assert(sizeof(wchar_t) >= sizeof(char32_t), "wchar_t holds every Unicode character");
+    return ::wcwidth(static_cast<wchar_t>(ch));
+}
 
 bool PosixTerminal::output_cannot_address_cursor() {
     return ::isatty(kOut) && term_name() == "dumb";

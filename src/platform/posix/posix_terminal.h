@@ -28,6 +28,9 @@ public:
     InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override;
     bool break_pending() const override;
     void discard_input() override;
+    // The locale's own widths (wcwidth); nothing outside ASCII unless the
+    // locale is UTF-8, where the typed bytes are the character.
+    int character_width(char32_t ch) const override;
     void write_frame(std::string_view bytes) override;
     void restore() override;
 

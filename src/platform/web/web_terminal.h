@@ -22,6 +22,9 @@ public:
     InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override;
     bool break_pending() const override;
     void discard_input() override;
+    // The letters of the Latin, Greek and Cyrillic alphabets, which every
+    // font of the page shows in one cell; nothing else outside ASCII.
+    int character_width(char32_t ch) const override;
     void write_frame(std::string_view bytes) override;
     void restore() override;
 

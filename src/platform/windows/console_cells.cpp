@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "console/utf8.h"
+
 namespace tarbik::windows {
 
-char16_t CellPainter::character(std::uint8_t ch) {
-    if (ch == kHorizontalLine) return u'\u2500';
-    if (ch >= 0x20 && ch < 0x7F) return ch;
+char16_t CellPainter::character(char32_t ch) {
+    // One UTF-16 unit per cell: the Basic Multilingual Plane, no surrogates.
+    if (ch >= 0x20 && ch < 0x7F) return static_cast<char16_t>(ch);
+    if (ch >= 0xA0 && ch < 0x10000 && is_unicode_scalar(ch)) return static_cast<char16_t>(ch);
     return u'?';
 }
 

@@ -59,7 +59,7 @@ public:
     const Cells& cells() const { return shown_; }
     const ConsoleCell& at(int row, int column) const { return shown_[index(row, column)]; }
 
-    static char16_t character(std::uint8_t ch);
+    static char16_t character(char32_t ch);
 
 private:
     static constexpr std::size_t index(int row, int column) {
