@@ -464,7 +464,7 @@ void KeyDecoder::start(std::uint8_t byte) {
 
 void KeyDecoder::continue_utf8(std::uint8_t byte) {
     if (fits_utf8(pending_[0], pending_size_ == 1, byte)) {
-        ++pending_size_;
+        pending_[pending_size_++] = byte;
         if (--utf8_remaining_ == 0) {
             emit(key::kNonAscii, utf8_decode(pending_bytes()).ch);
             finish_sequence();

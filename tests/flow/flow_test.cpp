@@ -135,7 +135,10 @@ TEST(Flow, RacePromptAcceptsOneToSevenAndRedrawsOnAnythingElse) {
     for (const Case& c : {Case{"1\r", 1, 0}, Case{"7\r", 7, 0}, Case{"0\r8\r-1\r100\r3\r", 3, 4},
                           Case{"abc\r+\r7x\r99999999999\r$2\r", 2, 4}, Case{"  5 ignored\r", 5, 0},
                           Case{"\r\r\r4\r", 4, 0}, Case{"+6\r", 6, 0},
-                          Case{"12\x1b" "3\r", 3, 0}}) {
+                          Case{"12\x1b" "3\r", 3, 0},
+                          // A letter outside ASCII counts like any letter.
+                          Case{"3é\r2\r", 2, 1}, Case{"é\r1\r", 1, 1}, Case{"3 é\r", 3, 0},
+                          Case{"4 漢\r", 4, 0}}) {
         Session s;
         // The key after an Escape comes 100 ms later: a lone Escape must be
         // decided by then (it empties the line) and not take that key as Alt.
@@ -168,6 +171,16 @@ TEST(Flow, RacePromptScreen) {
     EXPECT_EQ(screen.at(11, 25), (Cell{'1', color::kLightGreen, color::kDefault}));
     EXPECT_EQ(screen.cursor_row(), 11);
     EXPECT_EQ(screen.cursor_column(), 27);
+}
+
+TEST(Flow, ALetterOutsideAsciiIsEchoedAtANumberPrompt) {
+    Session s;
+    s.terminal.type("3 é漢x");  // the double-width character is not taken
+    s.run([](Console& c) { ask_race(c); });
+    const Screen& screen = s.console.screen();
+    EXPECT_EQ(row_text(screen, 11).substr(25), "3 éx");
+    EXPECT_EQ(screen.at(11, 27).ch, U'é');
+    EXPECT_EQ(screen.cursor_column(), 29);
 }
 
 TEST(Flow, EnterAloneAtAPromptMovesTheCursorDownWithoutARedraw) {

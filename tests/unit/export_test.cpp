@@ -174,6 +174,49 @@ TEST(ExportScreen, NameRules) {
     }
 }
 
+// In a UTF-8 locale a letter outside ASCII is one character of the 8, is
+// echoed as typed and goes into the name in UTF-8; a character that would
+// not take one cell is refused. Elsewhere nothing outside ASCII is taken.
+TEST(ExportScreen, CzechLettersInTheName) {
+    struct Case {
+        bool utf8;
+        std::string typed;
+        std::string echo;
+        std::string file;
+    };
+    for (const Case& c : {Case{true, "Krčma\r", "Krčma", "Krčma.txt"},
+                          Case{true, "Příšerník\r", "Příšerník", "Příšerní.txt"},
+                          Case{true, "abcdefgžň\r", "abcdefgžň", "abcdefgž.txt"},
+                          Case{true, "ŽŽ\x7f" "a\r", "Ža", "Ža.txt"},
+                          Case{true, "a漢e\u0301b\r", "aeb", "aeb.txt"},
+                          Case{false, "Krčma\r", "Krma", "Krma.txt"}}) {
+        Session s;
+        s.terminal.traits_value.utf8 = c.utf8;
+        const std::string screen = run_export(s, c.typed);
+        EXPECT_NE(screen.find("automaticky TXT: " + c.echo + "\nUkladam...\nUlozeno.\n"), std::string::npos)
+            << screen;
+        EXPECT_EQ(listing(s.files), c.file + "\n") << c.typed;
+        EXPECT_EQ(s.files.files[c.file], kDwarfWarriorFile) << c.typed;
+    }
+}
+
+TEST(ExportScreen, ACzechNameIsReportedAsTypedWhenItCannotBeSaved) {
+    Session s;
+    s.files.outcomes.push_back({SaveError::AccessDenied});
+    const std::string screen = run_export(s, "Krčma\rKrčma\r");
+    EXPECT_NE(screen.find("Soubor Krčma.txt nelze ulozit: pristup odepren.\n"), std::string::npos) << screen;
+    EXPECT_EQ(listing(s.files), "Krčma.txt\n");
+}
+
+TEST(ExportScreen, ACzechNameIsTheFileNameOnDisk) {
+    TempDirectory dir;
+    PosixFileSystem disk;
+    Session s(&disk);
+    run_export(s, "Krčma\r");
+    EXPECT_EQ(dir.listing(), "Krčma.txt\n");
+    EXPECT_EQ(read_file("Krčma.txt"), kDwarfWarriorFile);
+}
+
 TEST(ExportScreen, AnExistingFileIsReplacedWithoutAQuestion) {
     TempDirectory dir;
     {

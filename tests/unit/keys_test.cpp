@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -513,6 +514,52 @@ TEST(KeyDecoderTest, WithoutUtf8EveryHighByteIsOneKey) {
     EXPECT_EQ(feed(e, "\xc3\xa9"), (Keys{key::kNonAscii, key::kNonAscii}));
     e.set_utf8(true);
     EXPECT_EQ(feed(e, "\xc3\xa9"), Keys{key::kNonAscii});
+}
+
+// Beside kNonAscii the character typed, when the bytes were one whole UTF-8
+// character; read_key still sees only the code.
+TEST(KeyDecoderTest, AWholeUtf8CharacterCarriesItsCharacter) {
+    constexpr std::uint8_t N = key::kNonAscii;
+    struct Step {
+        bool utf8;
+        std::string_view bytes;
+        std::vector<TypedKey> keys;
+    };
+    const Step steps[] = {
+        {true, "K\xc4\x8d", {{'K', 0}, {N, U'\u010d'}}},
+        {true, "\xc3\xa9\r", {{N, U'\u00e9'}, {key::kEnter, 0}}},
+        {true, "\xe6\xbc\xa2", {{N, U'\u6f22'}}},
+        {true, "\xcc\x81", {{N, U'\u0301'}}},
+        {true, "\xf0\x9f\x98\x80", {{N, U'\U0001f600'}}},
+        {true, "\xf4\x8f\xbf\xbf", {{N, U'\U0010ffff'}}},
+        {true, "\xc2\x80", {{N, U'\u0080'}}},
+        // Broken off or malformed: no character.
+        {true, "\xc4" "a", {{N, 0}, {'a', 0}}},
+        {true, "\xe0\x80\x80", {{N, 0}, {N, 0}, {N, 0}}},
+        {true, "\xff", {{N, 0}}},
+        // Without UTF-8 a high byte is no character the program can know.
+        {false, "\xc4\x8d", {{N, 0}, {N, 0}}},
+        // A key without a character.
+        {true, "\033[A", {{0, 0}, {key::kUp, 0}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(hex(s.bytes));
+        KeyDecoder d(s.utf8);
+        std::vector<TypedKey> keys;
+        for (const char c : s.bytes) {
+            d.feed(static_cast<std::uint8_t>(c));
+            while (d.has_key()) keys.push_back(d.next());
+        }
+        EXPECT_EQ(keys.size(), s.keys.size());
+        for (std::size_t i = 0; i < std::min(keys.size(), s.keys.size()); ++i) {
+            EXPECT_EQ(keys[i].code, s.keys[i].code) << i;
+            EXPECT_EQ(std::uint32_t(keys[i].character), std::uint32_t(s.keys[i].character)) << i;
+        }
+    }
+    KeyDecoder d;
+    d.feed(0xc4);
+    d.timeout();
+    EXPECT_EQ(d.next(), (TypedKey{N, 0})) << "cut off by silence";
 }
 
 TEST(KeyDecoderTest, FullQueueNeverOverrunsNorSplitsAKey) {

@@ -101,6 +101,31 @@ TEST(Renderer, SeparatorIsABoxLineInUtf8AndTheLineDrawingSetOtherwise) {
     EXPECT_EQ(frame(ascii, screen), "\x1b[H\x1b[2J\x1b(0qq\x1b(Bx");
 }
 
+// A typed letter goes out as its UTF-8 bytes, apart from the separator that
+// shares its code page 437 number (0xC4 is both the line and U+00C4 "Ä").
+TEST(Renderer, ALetterOutsideAsciiGoesOutInUtf8) {
+    Screen screen;
+    screen.clear();
+    screen.write("Kr\xC4\x8Dma ");
+    screen.put(U'\u00C4');
+    screen.put(kHorizontalLine);
+    screen.put(U'\u6F22');
+    Renderer utf8;
+    const std::string bytes = frame(utf8, screen);
+    EXPECT_EQ(bytes, "\x1b[H\x1b[2JKr\xC4\x8Dma \xC3\x84\xE2\x94\x80\xE6\xBC\xA2");
+    VirtualTerminal vt;
+    vt.feed(bytes);
+    EXPECT_TRUE(vt.unknown().empty());
+    EXPECT_EQ(vt.row_text(0), "Kr\xC4\x8Dma \xC3\x84-\xE6\xBC\xA2");
+    EXPECT_EQ(vt.column(), 9);
+    vt.expect_shows(screen);
+    // Nothing outside ASCII can be typed in another locale; the separator
+    // still is a line.
+    Renderer ascii;
+    ascii.set_traits({false, false});
+    EXPECT_EQ(frame(ascii, screen), "\x1b[H\x1b[2JKr?ma ?\x1b(0q\x1b(B?");
+}
+
 TEST(Renderer, RedrawingTheSameScreenSendsNothing) {
     Screen screen;
     screen.clear();
@@ -180,7 +205,11 @@ TEST(Renderer, AnySequenceOfChangesEndsWithTheTerminalShowingTheModel) {
                         case 4: screen.put(kHorizontalLine); break;
                         case 5: screen.erase_back(); break;
                         case 6: screen.write("    "); break;
-                        default: screen.put(static_cast<std::uint8_t>(' ' + random() % 95));
+                        case 7:
+                            // Typed letters outside ASCII, which only a UTF-8 terminal takes.
+                            if (utf8) screen.put(random() % 2 ? U'\u010D' : U'\u00C4');
+                            break;
+                        default: screen.put(static_cast<char32_t>(' ' + random() % 95));
                     }
                 }
                 vt.feed(frame(renderer, screen));
