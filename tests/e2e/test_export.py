@@ -107,6 +107,27 @@ class Export(unittest.TestCase):
                 self.assertEqual(data, expected_file(sheet))
                 self.assertEqual(data.count(b"\r\n"), 27)
 
+    def test_czech_letters_in_the_name(self):
+        # tarbik's locale, typed, echoed, file created: in a UTF-8 locale a
+        # letter outside ASCII is one of the 8 characters and is in the name
+        # as typed; in the C locale it is not taken at all.
+        cases = [
+            ({}, "Krčma", "Krčma", "Krčma.txt"),
+            ({}, "Příšerník", "Příšerník", "Příšerní.txt"),
+            ({"LANG": "C", "LC_ALL": "C"}, "Krčma", "Krma", "Krma.txt"),
+        ]
+        for env, typed, echo, file_name in cases:
+            with self.subTest(env=env, typed=typed), Session(env=env) as s:
+                sheet, _ = self.start_export(s, 3, 1)
+                s.type(typed)
+                screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + echo, what=f"the echo {echo!r}")
+                self.assertEqual(screen.cursor, (3, len(harness.EXPORT_ASK) + len(echo) + 1), screen.dump())
+                s.keys("Enter")
+                self.finish(s)
+                self.assertEqual(files_under(s.workdir), [file_name])
+                with open(os.path.join(s.workdir, file_name), "rb") as f:
+                    self.assertEqual(f.read(), expected_file(sheet))
+
     def test_existing_file_is_replaced(self):
         with Session() as s:
             old = os.path.join(s.workdir, "old.txt")

@@ -36,7 +36,9 @@ TEST(CellPainter, FirstFrameBlanksTheWindowAndPaintsEveryCell) {
     screen.set_foreground(color::kLightGrey);
     screen.new_line();
     screen.put(kHorizontalLine);
-    screen.put(0x81);  // no character of the screen's set
+    screen.put(0x81);  // a control character, never shown
+    screen.put(U'\u010D');      // a typed letter: its UTF-16 unit
+    screen.put(U'\U0001F600');  // outside the BMP: no one unit for a cell
     CellPainter painter;
     painter.set_default_attributes(0x07);
     const CellFrame frame = painter.paint(screen, View{}, false);
@@ -46,8 +48,9 @@ TEST(CellPainter, FirstFrameBlanksTheWindowAndPaintsEveryCell) {
     EXPECT_EQ(row_text(painter, 0), "Tarbik");
     EXPECT_EQ(painter.at(0, 0).attributes, 0x1E);
     EXPECT_EQ(painter.at(0, 6).attributes, 0x17);
-    EXPECT_EQ(row_text(painter, 1), "-?");
+    EXPECT_EQ(row_text(painter, 1), "-?#?");
     EXPECT_EQ(painter.at(1, 0).ch, u'\u2500');
+    EXPECT_EQ(painter.at(1, 2).ch, u'\u010D');
 }
 
 TEST(CellPainter, DefaultColoursAreTheConsolesOwn) {
