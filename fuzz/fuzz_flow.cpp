@@ -15,7 +15,8 @@
 //     (Ctrl-Break, only when the input holds one);
 //   - status 0 leaves the farewell on the screen and has paused 500 ms;
 //   - at most one file is left, only after a run that ended with 0, named
-//     by at most 8 printable characters and ".txt", holding exactly the 27
+//     by at most 8 printable characters (in UTF-8; outside ASCII only ones
+//     a UTF-8 terminal shows in one cell) and ".txt", holding exactly the 27
 //     CR LF lines of an export: the fixed texts, and the numbers that the
 //     rulebook of the tests gives for the race and profession named, for the
 //     draws of the program's generator from the fixed clock's seed.
@@ -33,7 +34,9 @@
 #include "check.h"
 #include "console/console.h"
 #include "console/generator.h"
+#include "console/utf8.h"
 #include "support/fakes.h"
+#include "support/screen_text.h"
 #include "support/rulebook.h"
 
 namespace {
@@ -61,12 +64,16 @@ bool numbered(std::string_view line, std::string_view label, std::string_view ta
     return true;
 }
 
-void check_export(const std::string& name, const std::string& bytes, std::uint32_t seed) {
-    const std::string_view typed = std::string_view(name).substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-    FUZZ_REQUIRE(name.size() >= 4 && name.size() <= 12 && name.substr(name.size() - 4) == ".txt",
-                 "a file named '%s'", name.c_str());
-    for (const char ch : typed) {
-        FUZZ_REQUIRE(ch >= 0x20 && ch < 0x7F && ch != '/', "a file named '%s'", name.c_str());
+void check_export(const std::string& name, const std::string& bytes, std::uint32_t seed,
+                  const tarbik::Terminal& terminal) {
+    FUZZ_REQUIRE(name.size() >= 4 && name.substr(name.size() - 4) == ".txt", "a file named '%s'", name.c_str());
+    std::string_view typed = std::string_view(name).substr(0, name.size() - 4);
+    for (int count = 0; !typed.empty(); ++count) {
+        const tarbik::Utf8Decoded d = tarbik::utf8_decode(typed);
+        const bool ascii = d.ch >= 0x20 && d.ch < 0x7F && d.ch != '/';
+        FUZZ_REQUIRE(count < 8 && d.valid && (ascii || (d.ch >= 0x80 && terminal.character_width(d.ch) == 1)),
+                     "a file named '%s'", name.c_str());
+        typed.remove_prefix(d.size);
     }
     std::vector<std::string_view> lines;
     std::string_view rest = bytes;
@@ -201,11 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             status = end.status;
         }
         const tarbik::Screen& screen = console.screen();
-        auto row = [&screen](int r) {
-            std::string text;
-            for (int c = 0; c < tarbik::Screen::kColumns; ++c) text += static_cast<char>(screen.at(r, c).ch);
-            return text.substr(0, text.find_last_not_of(' ') + 1);
-        };
+        auto row = [&screen](int r) { return tarbik::testing::row_text(screen, r); };
         farewell = row(0) == tarbik::kFarewellCredits && row(1) == tarbik::kFarewellUrl &&
                    row(2) == tarbik::kFarewellEmail && screen.cursor_row() == 3 && screen.cursor_column() == 0;
         FUZZ_REQUIRE(screen.cursor_row() >= 0 && screen.cursor_row() < tarbik::Screen::kRows &&
@@ -225,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  files.files.begin()->first.c_str());
     for (const auto& [name, bytes] : files.files) {
         FUZZ_REQUIRE(status == 0, "file '%s' left by a run that ended with %d", name.c_str(), status);
-        check_export(name, bytes, seed);
+        check_export(name, bytes, seed, terminal);
     }
     return 0;
 }

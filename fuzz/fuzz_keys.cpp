@@ -7,6 +7,8 @@
 //   - every code delivered is a character 1..126 other than LF, the non-ASCII
 //     mark 0xFF, or 0 immediately followed by a scan code that a PC keyboard
 //     has;
+//   - a character comes beside a code only beside 0xFF, and is then a
+//     Unicode scalar value outside ASCII;
 //   - one byte completes at most two keys (the sequence it breaks off and
 //     itself), a timeout at most one;
 //   - after a timeout nothing is held, and the decoder goes on exactly as a
@@ -18,7 +20,8 @@
 // Alt keys, pieces cut short by a timeout), concatenated in any order: each
 // piece must decode to what such a piece may give, on its own, so that no
 // byte of a sequence ever comes out as a character and no piece disturbs the
-// next.
+// next; a whole UTF-8 character comes with its character, anything else with
+// none.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,9 +72,18 @@ std::string hex(const Codes& codes) {
     return out.empty() ? "(none)" : out;
 }
 
-Codes drain(KeyDecoder& d) {
+// The codes completed so far; their characters go to `characters`.
+Codes drain(KeyDecoder& d, std::u32string* characters = nullptr) {
     Codes codes;
-    while (d.has_key()) codes.push_back(d.next_key());
+    while (d.has_key()) {
+        const tarbik::TypedKey key = d.next();
+        const char32_t ch = key.character;
+        FUZZ_REQUIRE(ch == 0 || (key.code == tarbik::key::kNonAscii && ch >= 0x80 && ch <= 0x10FFFF &&
+                                 (ch < 0xD800 || ch > 0xDFFF)),
+                     "code %d came with character U+%04X", key.code, static_cast<unsigned>(ch));
+        codes.push_back(key.code);
+        if (characters != nullptr) *characters += ch;
+    }
     return codes;
 }
 
@@ -164,6 +176,7 @@ struct Piece {
     bool timeout_after = false;
     Allowed allowed = Allowed::Exactly;
     Codes expected;
+    char32_t character = 0;  // the one character that comes beside the codes, if any
     bool ends_with_cr = false;
 };
 
@@ -252,11 +265,12 @@ std::string string_body(Recipe& r) {
     return body;
 }
 
-std::string utf8_char(Recipe& r) {
+std::string utf8_char(Recipe& r, char32_t* character = nullptr) {
     std::uint32_t cp = 0x80 + ((static_cast<std::uint32_t>(r.next()) << 16 |
                                 static_cast<std::uint32_t>(r.next()) << 8 | r.next()) %
                                (0x110000 - 0x80));
     if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;  // no surrogates
+    if (character != nullptr) *character = cp;
     std::string s;
     if (cp < 0x800) {
         s += static_cast<char>(0xC0 | (cp >> 6));
@@ -330,8 +344,10 @@ Piece make_piece(Recipe& r, bool utf8, bool after_cr) {
         }
         case 11:
         case 12: {
-            p.bytes = utf8_char(r);
+            char32_t character = 0;
+            p.bytes = utf8_char(r, &character);
             p.expected = utf8 ? Codes{0xFF} : Codes(p.bytes.size(), 0xFF);
+            if (utf8) p.character = character;  // without UTF-8 the bytes are no known character
             break;
         }
         case 13: {
@@ -374,14 +390,15 @@ void check_pieces(const std::uint8_t* data, std::size_t size, bool utf8) {
     while (!recipe.done()) {
         const Piece piece = make_piece(recipe, utf8, after_cr);
         Codes got;
+        std::u32string characters;
         for (const char ch : piece.bytes) {
             d.feed(static_cast<std::uint8_t>(ch));
-            const Codes codes = drain(d);
+            const Codes codes = drain(d, &characters);
             got.insert(got.end(), codes.begin(), codes.end());
         }
         if (piece.timeout_after) {
             d.timeout();
-            const Codes codes = drain(d);
+            const Codes codes = drain(d, &characters);
             got.insert(got.end(), codes.begin(), codes.end());
         }
         std::string piece_hex;
@@ -389,6 +406,10 @@ void check_pieces(const std::uint8_t* data, std::size_t size, bool utf8) {
         FUZZ_REQUIRE(fits(piece, got), "piece %s(utf8 %d) gave %s, expected %s", piece_hex.c_str(), utf8,
                      hex(got).c_str(), hex(piece.expected).c_str());
         FUZZ_REQUIRE(!d.waiting(), "still waiting after the whole piece %s", piece_hex.c_str());
+        const std::u32string want_characters =
+            piece.character != 0 ? std::u32string(1, piece.character) : std::u32string(got.size(), U'\0');
+        FUZZ_REQUIRE(characters == want_characters, "piece %s(utf8 %d) gave the wrong characters",
+                     piece_hex.c_str(), utf8);
         after_cr = piece.ends_with_cr && !piece.timeout_after;
     }
 }

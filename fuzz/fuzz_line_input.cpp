@@ -10,12 +10,14 @@
 //     a timeout, 0xF2 a change of the window, 0xF3 a continue after a stop,
 //     0xF4 Ctrl-Break;
 //   - keys mode: one byte per key (characters, Backspace, Enter, Escape,
-//     keys without a character, non-ASCII and control characters), with the
-//     lines they make worked out by the editing rules beside the console.
+//     keys without a character, letters outside ASCII, characters that take
+//     no cell or two, control characters), with the lines they make worked
+//     out by the editing rules beside the console.
 //
 // Properties:
-//   - a line holds only printable ASCII and at most 126 characters (at most
-//     the limit asked for);
+//   - a line is UTF-8 of printable ASCII and, on a UTF-8 terminal, of
+//     characters it shows in one cell, at most 126 characters (at most the
+//     limit asked for);
 //   - the line as typed is what the screen shows behind the prompt: its
 //     characters in the colours in force, then blanks, and Enter leaves the
 //     cursor at the start of the row below it;
@@ -39,6 +41,7 @@
 #include "check.h"
 #include "console/console.h"
 #include "console/number.h"
+#include "console/utf8.h"
 #include "support/fakes.h"
 #include "support/vt.h"
 
@@ -70,24 +73,37 @@ void check_cursor(const Screen& screen) {
                  "cursor at %d,%d", screen.cursor_row(), screen.cursor_column());
 }
 
-void check_line(std::string_view line, std::size_t limit) {
+// The characters of a line, which must be well formed UTF-8.
+std::u32string characters(std::string_view line) {
+    std::u32string chars;
+    while (!line.empty()) {
+        const tarbik::Utf8Decoded d = tarbik::utf8_decode(line);
+        FUZZ_REQUIRE(d.valid, "byte %d in a line begins no character", static_cast<unsigned char>(line[0]));
+        chars += d.ch;
+        line.remove_prefix(d.size);
+    }
+    return chars;
+}
+
+void check_line(std::u32string_view line, std::size_t limit, const FakeTerminal& terminal) {
     FUZZ_REQUIRE(line.size() <= Console::kMaxLine && line.size() <= limit, "a line of %zu characters, limit %zu",
                  line.size(), limit);
-    for (const char ch : line) {
-        const auto b = static_cast<unsigned char>(ch);
-        FUZZ_REQUIRE(b >= 0x20 && b < 0x7F, "byte %d in a line", b);
+    for (const char32_t ch : line) {
+        const bool ascii = ch >= 0x20 && ch < 0x7F;
+        FUZZ_REQUIRE(ascii || (ch >= 0x80 && terminal.character_width(ch) == 1), "character U+%04X in a line",
+                     static_cast<unsigned>(ch));
     }
 }
 
 // The typed line on the screen from `start`: `line` in `fg`; when it is the
 // whole line on a cleared screen, blanks behind it and the cursor at the
 // start of the row below it.
-void check_echo(const Screen& screen, Position start, std::string_view line, std::uint8_t fg, bool whole) {
+void check_echo(const Screen& screen, Position start, std::u32string_view line, std::uint8_t fg, bool whole) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const Position p = advance(start, i);
         const auto& cell = screen.at(p.row, p.col);
-        FUZZ_REQUIRE(cell.ch == static_cast<std::uint8_t>(line[i]) && cell.fg == fg,
-                     "character %zu of the line is '%c' in %d, screen '%c' in %d", i, line[i], fg, cell.ch, cell.fg);
+        FUZZ_REQUIRE(cell.ch == line[i] && cell.fg == fg, "character %zu of the line is U+%04X in %d, screen U+%04X in %d",
+                     i, static_cast<unsigned>(line[i]), fg, static_cast<unsigned>(cell.ch), cell.fg);
     }
     if (!whole) return;
     const Position end = advance(start, line.size());
@@ -95,8 +111,8 @@ void check_echo(const Screen& screen, Position start, std::string_view line, std
     for (std::size_t i = line.size(); i < Console::kMaxLine + 80; ++i) {
         const Position p = advance(start, i);
         if (p.row >= Screen::kRows) break;
-        FUZZ_REQUIRE(screen.at(p.row, p.col).ch == ' ', "cell %d,%d behind a line of %zu is '%c'", p.row, p.col,
-                     line.size(), screen.at(p.row, p.col).ch);
+        FUZZ_REQUIRE(screen.at(p.row, p.col).ch == ' ', "cell %d,%d behind a line of %zu is U+%04X", p.row, p.col,
+                     line.size(), static_cast<unsigned>(screen.at(p.row, p.col).ch));
     }
     FUZZ_REQUIRE(screen.cursor_row() == end.row + 1 && screen.cursor_column() == 0,
                  "cursor at %d,%d after a line ending at %d,%d", screen.cursor_row(), screen.cursor_column(), end.row,
@@ -111,8 +127,9 @@ void check_terminal(VirtualTerminal& vt, FakeTerminal& terminal, std::size_t& fe
             const auto& cell = screen.at(r, c);
             const auto& shown = vt.at(r, c);
             FUZZ_REQUIRE(cell.ch == shown.ch && cell.bg == shown.bg && (cell.ch == ' ' || cell.fg == shown.fg),
-                         "terminal %d,%d shows '%c' %d/%d, model '%c' %d/%d", r, c, shown.ch, shown.fg, shown.bg,
-                         cell.ch, cell.fg, cell.bg);
+                         "terminal %d,%d shows U+%04X %d/%d, model U+%04X %d/%d", r, c,
+                         static_cast<unsigned>(shown.ch), shown.fg, shown.bg, static_cast<unsigned>(cell.ch), cell.fg,
+                         cell.bg);
         }
     }
     FUZZ_REQUIRE(vt.row() == screen.cursor_row() && vt.column() == screen.cursor_column(),
@@ -124,12 +141,19 @@ void check_terminal(VirtualTerminal& vt, FakeTerminal& terminal, std::size_t& fe
 // Keys mode: each input byte stands for one whole key, so that the lines
 // the keys make can be worked out beside the console.
 struct KeyScript {
-    std::deque<std::string> lines;  // the lines that Enter ends, as the editing rules make them
+    std::deque<std::u32string> lines;  // the lines that Enter ends, as the editing rules make them
 };
+
+std::string utf8(std::u32string_view line) {
+    std::string bytes;
+    for (const char32_t ch : line) bytes += tarbik::utf8_encode(ch).view();
+    return bytes;
+}
 
 KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTerminal& terminal) {
     KeyScript script;
-    std::string line;
+    const bool utf8_terminal = terminal.traits_value.utf8;
+    std::u32string line;
     std::string pending;
     bool after_cr = false;  // the last byte sent was a CR, and no silence since
     auto send = [&](std::string_view bytes) {
@@ -142,7 +166,7 @@ KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTermi
     };
     auto type_char = [&](char ch) {
         send(std::string_view(&ch, 1));
-        if (line.size() < Console::kMaxLine) line += ch;
+        if (line.size() < Console::kMaxLine) line += static_cast<char32_t>(ch);
     };
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint8_t b = data[i];
@@ -168,9 +192,18 @@ KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTermi
                                                     "\x1b[H", "\x1bx", "\x1b[24~"};
             send(kNoCharacter[b % 8]);
         } else if (b < 0xD8) {
-            constexpr const char* kOther[] = {"\xc3\xa9", "\xe2\x82\xac", "\x01", "\t", "\x1b[200~", "\x1b]0;t\x07",
-                                              "\x1f", "\x00"};
+            // Not taken: control characters, strings that are no key, the
+            // euro sign (no letter of the terminal's table), a double-width
+            // ideograph, a combining accent.
+            constexpr const char* kOther[] = {"\xe2\x82\xac", "\xe6\xbc\xa2", "\x01", "\t", "\x1b[200~",
+                                              "\x1b]0;t\x07", "\xcc\x81", "\x00"};
             send(std::string_view(kOther[b % 8], b % 8 == 7 ? 1 : std::strlen(kOther[b % 8])));
+        } else if (b < 0xDC) {
+            // Letters outside ASCII, taken where the terminal speaks UTF-8.
+            constexpr char32_t kLetters[] = {U'\u00e9', U'\u010d', U'\u0158', U'\u017e'};
+            const char32_t letter = kLetters[b % 4];
+            send(tarbik::utf8_encode(letter).view());
+            if (utf8_terminal && line.size() < Console::kMaxLine) line += letter;
         } else if (b < 0xE8) {
             cut();
         } else if (b < 0xF0) {
@@ -254,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     tarbik::NumberLine want;
                     do {
                         FUZZ_REQUIRE(!expected.lines.empty(), "a number read more lines than were typed");
-                        want = tarbik::parse_number_line(expected.lines.front());
+                        want = tarbik::parse_number_line(utf8(expected.lines.front()));
                         expected.lines.pop_front();
                     } while (want.kind == tarbik::NumberLine::Kind::Blank);
                     const bool same = want.kind == tarbik::NumberLine::Kind::Number ? value && *value == want.value
@@ -264,14 +297,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  want.value);
                 }
             } else {
-                const std::string line(console.read_text_line(limit));
-                check_line(line, limit);
+                const std::string bytes(console.read_text_line(limit));
+                const std::u32string line = characters(bytes);
+                check_line(line, limit, terminal);
                 if (in_place) check_echo(screen, start, line, fg, cleared && limit == Console::kMaxLine);
                 if (keys_mode) {
                     FUZZ_REQUIRE(!expected.lines.empty(), "a line read without Enter typed");
-                    const std::string want = expected.lines.front().substr(0, limit);
+                    const std::u32string want = expected.lines.front().substr(0, limit);
                     expected.lines.pop_front();
-                    FUZZ_REQUIRE(line == want, "read '%s', typed '%s'", line.c_str(), want.c_str());
+                    FUZZ_REQUIRE(line == want, "read '%s', typed '%s'", bytes.c_str(), utf8(want).c_str());
                 }
             }
             check_cursor(screen);
@@ -285,9 +319,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keys_mode) {
         // A number read that the end of the input cut short has taken the
         // blank lines typed before the end; any other line would have ended it.
-        for (const std::string& line : expected.lines) {
-            FUZZ_REQUIRE(reading_number && tarbik::parse_number_line(line).kind == tarbik::NumberLine::Kind::Blank,
-                         "%zu typed lines never read, the first '%s'", expected.lines.size(), line.c_str());
+        for (const std::u32string& line : expected.lines) {
+            FUZZ_REQUIRE(reading_number && tarbik::parse_number_line(utf8(line)).kind == tarbik::NumberLine::Kind::Blank,
+                         "%zu typed lines never read, the first '%s'", expected.lines.size(), utf8(line).c_str());
         }
     }
     check_cursor(console.screen());

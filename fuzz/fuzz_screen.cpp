@@ -22,6 +22,7 @@
 #include "check.h"
 #include "console/renderer.h"
 #include "console/screen.h"
+#include "console/utf8.h"
 #include "console/view.h"
 #include "support/fakes.h"
 #include "support/vt.h"
@@ -58,7 +59,7 @@ struct Reference {
         for (int r = 0; r + 1 < kRows; ++r) cells[r] = cells[r + 1];
         cells[kRows - 1].fill(Cell{' ', fg, bg});
     }
-    void put(std::uint8_t ch) {
+    void put(char32_t ch) {
         cells[row][col] = Cell{ch, fg, bg};
         if (++col == kColumns) new_line();
     }
@@ -92,29 +93,31 @@ void check_model(const Screen& screen, const Reference& ref, std::size_t op, boo
             const Cell& cell = screen.at(r, c);
             FUZZ_REQUIRE(valid_fg(cell.fg) && valid_bg(cell.bg), "cell %d,%d colours %d/%d", r, c, cell.fg,
                          cell.bg);
-            FUZZ_REQUIRE(cell == ref.cells[r][c], "cell %d,%d is '%c' %d/%d, reference '%c' %d/%d after op %zu",
-                         r, c, cell.ch, cell.fg, cell.bg, ref.cells[r][c].ch, ref.cells[r][c].fg,
-                         ref.cells[r][c].bg, op);
+            FUZZ_REQUIRE(cell == ref.cells[r][c], "cell %d,%d is U+%04X %d/%d, reference U+%04X %d/%d after op %zu",
+                         r, c, static_cast<unsigned>(cell.ch), cell.fg, cell.bg,
+                         static_cast<unsigned>(ref.cells[r][c].ch), ref.cells[r][c].fg, ref.cells[r][c].bg, op);
         }
     }
 }
 
 void check_terminal(const tarbik::testing::VirtualTerminal& vt, const Screen& screen,
-                    const tarbik::View& view, bool typing, const std::string& frame) {
+                    const tarbik::View& view, bool typing, bool utf8, const std::string& frame) {
     FUZZ_REQUIRE(vt.unknown().empty(), "the terminal met %s in a frame of %zu bytes",
                  vt.unknown().front().c_str(), frame.size());
     for (int r = 0; r < view.rows; ++r) {
         for (int c = 0; c < view.columns; ++c) {
             const Cell& cell = screen.at(view.top + r, view.left + c);
             const auto& shown = vt.at(r, c);
-            // What the terminal cannot show comes out as '?'; a blank shows
-            // only its background.
-            const bool showable = (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == tarbik::kHorizontalLine;
-            const std::uint8_t ch = showable ? cell.ch : static_cast<std::uint8_t>('?');
+            // What the terminal cannot show comes out as '?' (controls, and
+            // letters outside ASCII where the terminal is not UTF-8); a
+            // blank shows only its background.
+            const bool showable = (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == tarbik::kHorizontalLine ||
+                                  (utf8 && cell.ch >= 0xA0 && tarbik::is_unicode_scalar(cell.ch));
+            const char32_t ch = showable ? cell.ch : U'?';
             const bool same = ch == shown.ch && cell.bg == shown.bg && (ch == ' ' || cell.fg == shown.fg);
-            FUZZ_REQUIRE(same, "terminal %d,%d shows '%c' %d/%d, model '%c' %d/%d (view %d+%d, %d+%d)", r, c,
-                         shown.ch, shown.fg, shown.bg, cell.ch, cell.fg, cell.bg, view.top, view.rows, view.left,
-                         view.columns);
+            FUZZ_REQUIRE(same, "terminal %d,%d shows U+%04X %d/%d, model U+%04X %d/%d (view %d+%d, %d+%d)", r, c,
+                         static_cast<unsigned>(shown.ch), shown.fg, shown.bg, static_cast<unsigned>(cell.ch), cell.fg,
+                         cell.bg, view.top, view.rows, view.left, view.columns);
         }
     }
     // The cursor is shown exactly when its cell is in the view, and then
@@ -200,14 +203,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // A run of text: the next bytes, as many as the low bits say.
                 const std::size_t n = std::min<std::size_t>(op & 0x0F, size - i - 1);
                 std::string text(reinterpret_cast<const char*>(data + i + 1), n);
+                // Written as UTF-8: a byte that begins no character is a "?".
                 screen.write(text);
-                for (const char ch : text) ref.put(static_cast<std::uint8_t>(ch));
+                for (std::string_view rest = text; !rest.empty();) {
+                    const tarbik::Utf8Decoded d = tarbik::utf8_decode(rest);
+                    ref.put(d.valid ? d.ch : U'?');
+                    rest.remove_prefix(d.size);
+                }
                 i += n;
                 break;
             }
             case 6: {
-                // A long run of one character, the separator among others.
-                const std::uint8_t ch = (op & 1) ? tarbik::kHorizontalLine : static_cast<std::uint8_t>('=');
+                // A long run of one character: the separator, a letter
+                // outside ASCII, or another.
+                const char32_t ch = (op & 1) ? tarbik::kHorizontalLine : (op & 2) ? U'\u010d' : U'=';
                 for (int k = 0; k < 79; ++k) {
                     screen.put(ch);
                     ref.put(ch);
@@ -224,11 +233,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 8: {
                 const std::string bytes = render();
                 vt.feed(bytes);
-                check_terminal(vt, screen, view, typing, bytes);
+                check_terminal(vt, screen, view, typing, (data[0] & 1) != 0, bytes);
                 break;
             }
             default:
-                screen.put(op);
+                screen.put(op);  // U+0090..U+00FF: C1 controls and Latin-1 letters
                 ref.put(op);
         }
         // The cells are compared now and then and at every frame; the cursor
@@ -238,6 +247,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_model(screen, ref, size, true);
     const std::string bytes = render();
     vt.feed(bytes);
-    check_terminal(vt, screen, view, typing, bytes);
+    check_terminal(vt, screen, view, typing, (data[0] & 1) != 0, bytes);
     return 0;
 }
