@@ -149,7 +149,7 @@ class PageSession(unittest.TestCase):
 class DownloadNames(unittest.TestCase):
     def test_names_the_browser_cannot_take_as_they_are(self):
         # Each refused with the reason and asked again three rows lower; then
-        # a name with a blank and capitals is saved as it is.
+        # a name with a blank, capitals and a Czech letter is saved as it is.
         refused = ["", " ab", "..", "a:b", "a*", "con", "Lpt1"]  # the last prompt on row 24
         with Session() as s:
             harness.go_to(s, "export", 2, 5)
@@ -163,12 +163,12 @@ class DownloadNames(unittest.TestCase):
                     row += 3
             self.assertEqual(s.downloaded(), [])
             self.assertEqual(s.page_state()["state"], "running")
-            harness.answer(s, "Moje A", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: Moje A"))
+            harness.answer(s, "Moje Ač", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: Moje Ač"))
             s.wait_for(harness.at_farewell, what="the farewell")
-            data = s.wait_download("Moje A.txt")
+            data = s.wait_download("Moje Ač.txt")
             self.assertTrue(data.startswith(b"OSOBNI DENIK\r\n\r\nRasa a povolani: KUDUK ZLODEJ\r\n"), data)
             self.assertEqual(data.count(b"\r\n"), 27)
-            self.assertEqual(s.downloaded(), ["Moje A.txt"])
+            self.assertEqual(s.downloaded(), ["Moje Ač.txt"])
 
 
 class FrozenClock(unittest.TestCase):
