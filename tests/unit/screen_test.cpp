@@ -113,5 +113,34 @@ TEST(Screen, EraseBackUndoesEchoAcrossTheRowStartButNotPastTheTopLeft) {
     EXPECT_EQ(empty.cursor_column(), 0);
 }
 
+// Text is UTF-8: one cell per character; a byte that begins no well formed
+// character (cut short, over-long, a surrogate, a stray continuation) is
+// one "?".
+TEST(Screen, WrittenTextIsUtf8WithOneCellPerCharacter) {
+    struct Case {
+        std::string_view bytes;
+        std::u32string cells;
+    };
+    const Case cases[] = {
+        {"Kr\xC4\x8Dma", U"Kr\u010Dma"},
+        {"\xE2\x94\x80\xC3\x84", U"\u2500\u00C4"},
+        {"\xF0\x9F\x98\x80!", U"\U0001F600!"},
+        {"\xC4" "a", U"?a"},
+        {"\xE2\x94" "x", U"??x"},
+        {"\xC0\x80", U"??"},
+        {"\xED\xA0\x80", U"???"},
+        {"\x80\xFF" "b", U"??b"},
+        {"\xF4\x90\x80\x80", U"????"},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        screen.clear();
+        screen.write(c.bytes);
+        std::u32string cells;
+        for (int col = 0; col < screen.cursor_column(); ++col) cells += screen.at(0, col).ch;
+        EXPECT_TRUE(cells == c.cells) << ::testing::PrintToString(std::string(c.bytes));
+    }
+}
+
 }  // namespace
 }  // namespace tarbik
