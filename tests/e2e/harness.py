@@ -220,6 +220,18 @@ class Screen:
 # --- Session --------------------------------------------------------------
 
 
+def capture_screen(tmux: Callable[..., str]) -> Screen:
+    """The pane's screen, with its cursor, through `tmux` (a call of the tmux
+    command that gives its output)."""
+    out = tmux(
+        "display-message", "-p", "#{cursor_x},#{cursor_y},#{cursor_flag},#{pane_width},#{pane_height}",
+        ";", "capture-pane", "-p", "-e", "-N",
+    )
+    first, _, rest = out.partition("\n")
+    x, y, flag, width, height = (int(v) for v in first.split(","))
+    return Screen(parse_capture(rest, height, width), (y + 1, x + 1), flag == 1)
+
+
 class Timeout(AssertionError):
     pass
 
@@ -402,13 +414,7 @@ class Session:
     # -- output
 
     def screen(self) -> Screen:
-        out = self.tmux(
-            "display-message", "-p", "#{cursor_x},#{cursor_y},#{cursor_flag},#{pane_width},#{pane_height}",
-            ";", "capture-pane", "-p", "-e", "-N",
-        )
-        first, _, rest = out.partition("\n")
-        x, y, flag, width, height = (int(v) for v in first.split(","))
-        return Screen(parse_capture(rest, height, width), (y + 1, x + 1), flag == 1)
+        return capture_screen(self.tmux)
 
     def resize(self, columns: int, rows: int) -> None:
         """Gives the window a new size (the pane's processes get SIGWINCH)."""

@@ -7,7 +7,6 @@ Usage: python3 e2e_wine.py <wine> <tarbik.exe>. Wine's prefix comes from
 WINEPREFIX, which the caller makes (a fresh one, made here when unset)."""
 
 import os
-import re
 import shlex
 import shutil
 import subprocess
@@ -15,6 +14,12 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import harness  # noqa: E402
+from test_export import expected_file  # noqa: E402
 
 TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
 POLL = 0.05
@@ -45,6 +50,12 @@ class WineSession:
 
     def close(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-S", self.socket, *args], check=True, capture_output=True, text=True).stdout
+
+    def screen(self):
+        return harness.capture_screen(self.tmux)
 
     def rows(self):
         out = subprocess.run(["tmux", "-S", self.socket, "capture-pane", "-p"], check=True,
@@ -96,52 +107,6 @@ def at_sheet(rows):
     return rows[0].startswith("Rasa a povolani: ") and rows[22] == SEPARATOR and rows[23] == ACTION_PROMPT
 
 
-def sheet_values(rows):
-    """The numbers and names of a sheet, in the order the export writes them."""
-    values = {}
-    patterns = {
-        0: (r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race", "profession"]),
-        2: (r"Sila +(\d+) /(-?\d+)", ["strength", "strength_bonus"]),
-        3: (r"Obratnost +(\d+) /(-?\d+)", ["dexterity", "dexterity_bonus"]),
-        4: (r"Odolnost +(\d+) /(-?\d+)", ["constitution", "constitution_bonus"]),
-        5: (r"Inteligence +(\d+) /(-?\d+)", ["intelligence", "intelligence_bonus"]),
-        6: (r"Charisma +(\d+) /(-?\d+)", ["charisma", "charisma_bonus"]),
-        8: (r"Zivoty: +(\d+)", ["hit_points"]),
-        9: (r"Magy: +(\d+)", ["magic_points"]),
-        12: (r"Postreh: OBJEKTY - (\d+)%", ["objects"]),
-        13: (r" +MECHAN\. - (\d+)%", ["mechanisms"]),
-        16: (r"zadne nalozeni - (\d+) mn", ["load"]),
-        21: (r"Pohyblivost: (\d+)", ["movement"]),
-    }
-    for row, (pattern, names) in patterns.items():
-        match = re.fullmatch(pattern, rows[row])
-        if match is None:
-            raise AssertionError(f"row {row + 1} of the sheet: {rows[row]!r}")
-        values.update(zip(names, match.groups()))
-    return values
-
-
-def expected_file(v):
-    load = int(v["load"])
-    lines = [
-        "OSOBNI DENIK", "",
-        f"Rasa a povolani: {v['race']} {v['profession']}", "",
-        f"Zivoty: {v['hit_points']}", f"Magy:   {v['magic_points']}", "",
-        f"Sila:        {v['strength']} /{v['strength_bonus']}",
-        f"Obratnost:   {v['dexterity']} /{v['dexterity_bonus']}",
-        f"Odolnost:    {v['constitution']} /{v['constitution_bonus']}",
-        f"Inteligence: {v['intelligence']} /{v['intelligence_bonus']}",
-        f"Charisma:    {v['charisma']} /{v['charisma_bonus']}", "",
-        "Postreh:", f"OBJEKTY: {v['objects']}%", f"MECHAN.: {v['mechanisms']}%", "",
-        "Nosnost:",
-        f"ZADNE NALOZENI: {load} mn", f"MIRNE NALOZENI: {2 * load} mn",
-        f"STRED.NALOZENI: {3 * load} mn", f"VELKE NALOZENI: {4 * load} mn", "",
-        f"Pohyblivost:{v['movement']}", "",
-        "Zkusenost: 0", "Uroven   : 1",
-    ]
-    return "".join(line + "\r\n" for line in lines).encode("ascii")
-
-
 class TarbikUnderWine(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="tarbik-wine-")
@@ -174,9 +139,9 @@ class TarbikUnderWine(unittest.TestCase):
         # A re-roll draws a new sheet for the same race and profession.
         s.type("n")
         s.wait_for(lambda r: r[0] == "" or not at_sheet(r), "the re-roll to begin")
-        rows = s.wait_for(at_sheet, "the re-rolled sheet")
-        values = sheet_values(rows)
-        self.assertEqual((values["race"], values["profession"]), ("TRPASLIK", "VALECNIK"))
+        s.wait_for(at_sheet, "the re-rolled sheet")
+        values = harness.read_sheet(s.screen())
+        self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
 
         s.type("e")
         s.wait_for(lambda r: r[2] == EXPORT_ASK, "the export prompt")
