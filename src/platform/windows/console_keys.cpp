@@ -14,8 +14,13 @@
 //     a CR is dropped, so a pasted CR LF line end is one Enter. DEL
 //     (Ctrl+Backspace) gives Backspace, NUL nothing.
 //   - Escape is known by its virtual key: some consoles give it no character.
-//   - A character outside 7-bit ASCII gives key::kNonAscii once; the second
-//     half of a surrogate pair gives nothing.
+//   - A character outside 7-bit ASCII gives key::kNonAscii with the
+//     character: a surrogate pair comes as two events, and the second gives
+//     the character the two make; half a pair alone gives nothing. Whether a
+//     line takes the character is the line editor's choice, not the key's.
+//   - A dead key gives no character of its own (the console reports none);
+//     the key after it carries the composed letter, which is typed as any
+//     other.
 #include "platform/windows/console_keys.h"
 
 #include <array>
@@ -59,11 +64,14 @@ constexpr char alt_key_character(std::uint16_t virtual_key) {
 
 constexpr KeyCodes character(std::uint8_t ch) { return {1, {ch, 0}}; }
 constexpr KeyCodes extended(std::uint8_t scan) { return {2, {key::kExtended, scan}}; }
+constexpr KeyCodes non_ascii(char32_t ch) { return {1, {key::kNonAscii, 0}, ch}; }
 
 }  // namespace
 
 KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
     if (!event.down) return {};
+    const char16_t high = high_surrogate_;
+    high_surrogate_ = 0;
     const bool ctrl = (event.control_state & (control::kLeftCtrl | control::kRightCtrl)) != 0;
     const bool alt = (event.control_state & (control::kLeftAlt | control::kRightAlt)) != 0;
     const bool shift = (event.control_state & control::kShift) != 0;
@@ -90,8 +98,15 @@ KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
     if (ch == u'\n') return after_cr ? KeyCodes{} : character(key::kEnter);
     if (ch == 0x7F) return character(key::kBackspace);
     if (ch < 0x80) return character(static_cast<std::uint8_t>(ch));
-    if (ch >= 0xDC00 && ch <= 0xDFFF) return {};  // the second half of a surrogate pair
-    return character(key::kNonAscii);
+    if (ch >= 0xD800 && ch <= 0xDBFF) {
+        high_surrogate_ = ch;
+        return {};
+    }
+    if (ch >= 0xDC00 && ch <= 0xDFFF) {
+        if (high == 0) return {};
+        return non_ascii(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (ch - 0xDC00));
+    }
+    return non_ascii(ch);
 }
 
 }  // namespace tarbik::windows
