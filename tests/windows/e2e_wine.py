@@ -1,194 +1,161 @@
-"""One session of tarbik.exe under Wine in tmux, as a player on Windows has
-it: the main menu, a race and a profession, the sheet, a re-roll and the
-export (the file's bytes), the farewell with status 0; then a second run
-ended by Ctrl-C at a prompt, with status 255.
+"""Whole sessions of tarbik.exe under Wine in tmux, as a player on Windows
+has them, run from the zip that cpack makes: the main menu, a race and a
+profession, the sheet with its colours, a re-roll and the export (the
+file's bytes), the farewell with status 0; a run ended by Ctrl-C at a
+prompt, with status 255. Every run is started by console_state.exe in the
+same console, which notes the console's modes, code pages, cursor and
+colours before and after it: the two must be equal.
 
-Usage: python3 e2e_wine.py <wine> <tarbik.exe>. Wine's prefix comes from
-WINEPREFIX, which the caller makes (a fresh one, made here when unset)."""
+The sessions are those of the tmux tests (tests/e2e/harness.py), with Wine
+and console_state.exe before tarbik.exe on the command line.
 
+Usage: python3 e2e_wine.py <wine> <tarbik zip> <console_state.exe>. Wine's
+prefix comes from WINEPREFIX, which the caller makes (a fresh one, made and
+removed here when unset)."""
+
+import dataclasses
 import os
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+import zipfile
 
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import harness  # noqa: E402
+from harness import BG, FG  # noqa: E402
 from test_export import expected_file  # noqa: E402
+from test_main_menu import assert_menu  # noqa: E402
+import test_sheet  # noqa: E402  (its checks; its tests are not run here)
 
-TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
-POLL = 0.05
-WINE = ""
+FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
 EXE = ""
-
-SEPARATOR = "\u2500" * 79
-ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
-EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT:"
-FAREWELL = "Tarbik v.2.0b - autori projektu Tarbik, 2026"
+CONSOLE_STATE = ""
 
 
-class WineSession:
-    def __init__(self, work):
-        self.work = work
-        self.socket = os.path.join(work, "tmux")
-        self.status_file = os.path.join(work, "status")
-        # Wine leaves the pane's interrupt key a signal to the whole process
-        # group (it reaches tarbik.exe as CTRL_C_EVENT): the shell that waits
-        # for the status must outlive it.
-        command = (f"trap : INT; cd {shlex.quote(work)} && {shlex.quote(WINE)} {shlex.quote(EXE)}; "
-                   f"echo $? > {shlex.quote(self.status_file)}; sleep 600")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
+def windows_path(path):
+    """A path of this machine as a Windows program under Wine names it."""
+    return "Z:" + os.path.realpath(path).replace("/", "\\")
+
+
+def as_pc_colours(screen):
+    """The screen with the terminal's default colours read as light grey on
+    black: Wine sends those for the console's attribute 0x07."""
+    cells = [[dataclasses.replace(c, fg=FG[7] if c.fg is None else c.fg, bg=BG[0] if c.bg is None else c.bg)
+              for c in row] for row in screen.cells]
+    return dataclasses.replace(screen, cells=cells)
+
+
+class WineSession(harness.Session):
+    """A tmux session whose program is tarbik.exe, started under Wine by
+    console_state.exe; the console's state before and after the run is in
+    the file `console`."""
+
+    def __init__(self, **kwargs):
+        env = {k: v for k, v in os.environ.items() if k.startswith("WINE")}
         env.setdefault("WINEDEBUG", "-all")
-        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
-                        "-y", "25", "sh", "-c", command], check=True, env=env)
-
-    def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket, *args], check=True, capture_output=True, text=True).stdout
+        env.update(kwargs.pop("env", {}))
+        # Wine turns the pane's interrupt key into a CTRL_C_EVENT for every
+        # process of the group, and the pane's INT reaches the shell that
+        # waits for the status too: that shell must outlive it.
+        super().__init__(env=env, unset=("DISPLAY",), setup="trap : INT", **kwargs)
+        self.args = (CONSOLE_STATE, windows_path(self.path("console")), windows_path(EXE))
 
     def screen(self):
-        return harness.capture_screen(self.tmux)
+        return as_pc_colours(super().screen())
 
-    def rows(self):
-        out = subprocess.run(["tmux", "-S", self.socket, "capture-pane", "-p"], check=True,
-                             capture_output=True, text=True).stdout
-        rows = out.split("\n")[:25]
-        return [r.rstrip() for r in rows] + [""] * (25 - len(rows))
-
-    def keys(self, *keys):
-        subprocess.run(["tmux", "-S", self.socket, "send-keys", *keys], check=True)
-
-    def type(self, text):
-        subprocess.run(["tmux", "-S", self.socket, "send-keys", "-l", text], check=True)
-
-    def wait_for(self, test, what):
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            rows = self.rows()
-            if test(rows):
-                return rows
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}; the screen:\n" + "\n".join(rows))
-            time.sleep(POLL)
-
-    def wait_exit(self):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            if os.path.exists(self.status_file):
-                with open(self.status_file) as f:
-                    text = f.read().strip()
-                if text:
-                    return int(text)
-            time.sleep(POLL)
-        raise AssertionError("tarbik.exe did not end; the screen:\n" + "\n".join(self.rows()))
-
-
-def at_menu(rows):
-    return rows[5] == "Stiskni klavesu (Enter/Esc)"
-
-
-def at_race_prompt(rows):
-    return rows[11] == "Napis cislo od 1 do 7 ->"
-
-
-def at_profession_prompt(rows):
-    return rows[9] == " Napis cislo od 1 do 5 ->"
-
-
-def at_sheet(rows):
-    return rows[0].startswith("Rasa a povolani: ") and rows[22] == SEPARATOR and rows[23] == ACTION_PROMPT
+    def console_states(self):
+        """The console's state before and after the run, as console_state.exe
+        wrote them."""
+        with open(self.path("console"), encoding="utf-8") as f:
+            lines = dict(line.rstrip("\n").split(": ", 1) for line in f if ": " in line)
+        return lines.get("before"), lines.get("after")
 
 
 class TarbikUnderWine(unittest.TestCase):
     def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="tarbik-wine-")
-        self.session = None
+        harness._BINARY = WINE  # the program the sessions start
 
-    def tearDown(self):
-        if self.session is not None:
-            self.session.close()
-        shutil.rmtree(self.work, ignore_errors=True)
-
-    def start(self):
-        self.session = WineSession(self.work)
-        return self.session
+    def assert_console_given_back(self, s):
+        before, after = s.console_states()
+        self.assertIsNotNone(before, "console_state.exe noted the console")
+        self.assertEqual(before, after, "the console as it was before the run")
 
     def test_a_whole_session_with_an_export(self):
-        s = self.start()
-        s.wait_for(at_menu, "the main menu")
-        s.keys("Enter")
-        s.wait_for(at_race_prompt, "the race prompt")
-        s.type("3")
-        s.wait_for(lambda r: r[11].endswith("-> 3"), "the echo of the race")
-        s.keys("Enter")
-        s.wait_for(at_profession_prompt, "the profession prompt")
-        s.type("1")
-        s.wait_for(lambda r: r[9].endswith("-> 1"), "the echo of the profession")
-        s.keys("Enter")
-        first = s.wait_for(at_sheet, "the sheet")
-        self.assertTrue(first[0].startswith("Rasa a povolani: TRPASLIK VALECNIK"), first[0])
+        with WineSession() as s:
+            screen = s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
+            assert_menu(self, screen)
+            screen = harness.go_to(s, "sheet", 3, 1)
+            first = harness.read_sheet(screen)
+            self.assertEqual((first["race_name"], first["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            test_sheet.Sheet.check_colours(self, screen)
 
-        # A re-roll draws a new sheet for the same race and profession.
-        s.type("n")
-        s.wait_for(lambda r: r[0] == "" or not at_sheet(r), "the re-roll to begin")
-        s.wait_for(at_sheet, "the re-rolled sheet")
-        values = harness.read_sheet(s.screen())
-        self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            # A re-roll: the new pass's wait text, then a sheet of the same race
+            # and profession.
+            screen = harness.next_sheet(s, "n")
+            values = harness.read_sheet(screen)
+            self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            test_sheet.Sheet.check_colours(self, screen)
 
-        s.type("e")
-        s.wait_for(lambda r: r[2] == EXPORT_ASK, "the export prompt")
-        s.type("hrdina")
-        s.wait_for(lambda r: r[2] == EXPORT_ASK + " hrdina", "the typed name")
-        s.keys("Enter")
-        s.wait_for(lambda r: FAREWELL in r, "the farewell")
-        self.assertEqual(s.wait_exit(), 0)
+            s.type("e")
+            screen = s.wait_for(harness.at_export_prompt, what="the export prompt")
+            self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
+            self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
+            harness.answer(s, "hrdina", lambda sc: sc.row(3) == harness.EXPORT_ASK + "hrdina")
+            s.wait_for(harness.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
 
-        names = [n for n in os.listdir(self.work) if n.lower().startswith("hrdina")]
-        self.assertEqual(names, ["hrdina.txt"], os.listdir(self.work))
-        with open(os.path.join(self.work, names[0]), "rb") as f:
-            data = f.read()
-        self.assertEqual(data.count(b"\r\n"), 27)
-        self.assertEqual(data.count(b"\n"), 27, "every line ends in CR LF")
-        self.assertEqual(data, expected_file(values))
+            names = [n for n in os.listdir(s.workdir) if n.lower().startswith("hrdina")]
+            self.assertEqual(names, ["hrdina.txt"], os.listdir(s.workdir))
+            with open(os.path.join(s.workdir, names[0]), "rb") as f:
+                data = f.read()
+            self.assertEqual(data.count(b"\n"), 27)
+            self.assertEqual(data.count(b"\r\n"), 27, "every line ends in CR LF")
+            self.assertEqual(data, expected_file(values))
 
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
-        s = self.start()
-        s.wait_for(at_menu, "the main menu")
-        s.keys("Enter")
-        s.wait_for(at_race_prompt, "the race prompt")
-        s.keys("C-c")
-        rows = s.wait_for(lambda r: r[11] == "Napis cislo od 1 do 7 -> ^C", "the ^C after the prompt")
-        self.assertEqual(s.wait_exit(), 255, "\n".join(rows))
+        with WineSession() as s:
+            s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
+            s.keys("Enter")
+            s.wait_for(harness.at_race_prompt, what="the race prompt")
+            s.keys("C-c")
+            screen = s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> ^C", what="the ^C after the prompt")
+            self.assertEqual(s.wait_exit(), 255, screen.dump())
+            self.assert_console_given_back(s)
 
 
 def main():
-    global WINE, EXE
-    if len(sys.argv) < 3:
-        sys.exit(f"usage: {sys.argv[0]} <wine> <tarbik.exe> [unittest arguments]")
-    WINE, EXE = sys.argv[1], os.path.realpath(sys.argv[2])
+    global WINE, EXE, CONSOLE_STATE
+    if len(sys.argv) < 4:
+        sys.exit(f"usage: {sys.argv[0]} <wine> <tarbik zip> <console_state.exe> [unittest arguments]")
+    WINE, package, CONSOLE_STATE = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3])
     if shutil.which("tmux") is None:
         sys.exit("tmux is needed for this test")
     made = None
     if not os.environ.get("WINEPREFIX"):
         made = tempfile.mkdtemp(prefix="tarbik-wineprefix-")
         os.environ["WINEPREFIX"] = made
+    unpacked = tempfile.mkdtemp(prefix="tarbik-zip-")
     try:
-        program = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2, exit=False)
+        with zipfile.ZipFile(package) as z:
+            z.extract("tarbik.exe", unpacked)
+        EXE = os.path.join(unpacked, "tarbik.exe")
+        program = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False)
         status = 0 if program.result.wasSuccessful() else 1
     finally:
+        shutil.rmtree(unpacked, ignore_errors=True)
         if made is not None:
             subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
             shutil.rmtree(made, ignore_errors=True)
     sys.exit(status)
 
+
+WINE = ""
 
 if __name__ == "__main__":
     main()
