@@ -9,8 +9,25 @@ namespace tarbik {
 
 namespace {
 
+// The lines of the usage that differ on Windows: "/?" asks for it too, the
+// console there has no job control, the program no manual page, and what
+// ends it with status 1 is a console that is not there or has gone.
+#if defined(_WIN32)
+#define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | /? | --version]\n"
+#define TARBIK_SUSPEND_KEY ""
+#define TARBIK_EXIT_1 "  1    vstup nebo vystup neni konzole Windows, nebo konzole zmizela\n"
+#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n"
+#define TARBIK_DETAILS "Podrobnosti: README.txt vedle tarbik.exe\n"
+#else
+#define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | --version]\n"
+#define TARBIK_SUSPEND_KEY "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
+#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice nebo terminal, ktery neumi posouvat kurzor\n"
+#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C\n"
+#define TARBIK_DETAILS "Podrobnosti: man 6 tarbik\n"
+#endif
+
 constexpr std::string_view kUsage =
-    "Pouziti: tarbik [--help | --version]\n"
+    TARBIK_USAGE_LINE
     "\n"
     "Tarbik nahaze novou postavu na prvni urovni pro pravidla DrD a ukaze ji jako\n"
     "barevny osobni denik na textove obrazovce 80 x 25. Vyberes rasu (1 az 7)\n"
@@ -29,7 +46,7 @@ constexpr std::string_view kUsage =
     "  N              u deniku: nahazet postavu znovu\n"
     "  jina klavesa   u deniku: konec programu\n"
     "  Ctrl-C         okamzity konec programu\n"
-    "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
+    TARBIK_SUSPEND_KEY
     "\n"
     "Export: nazev souboru ma nejvyse 8 znaku (delsi se zkrati), pripona .txt se\n"
     "doplni. Soubor se ulozi vzhledem k aktualnimu adresari; existujici soubor\n"
@@ -37,18 +54,23 @@ constexpr std::string_view kUsage =
     "\n"
     "Navratove hodnoty:\n"
     "  0    konec pres zaverecnou obrazovku\n"
-    "  1    konec vstupu z klavesnice nebo terminal, ktery neumi posouvat kurzor\n"
+    TARBIK_EXIT_1
     "  2    chybny argument na prikazovem radku\n"
-    "  255  konec klavesou Ctrl-C\n"
+    TARBIK_EXIT_255
     "\n"
-    "Podrobnosti: man 6 tarbik\n";
+    TARBIK_DETAILS;
 
 // --version: this line, then the farewell's credits line.
 constexpr std::string_view kVersionLine = "tarbik " TARBIK_VERSION "\n";
 
 constexpr std::string_view kHint = "Napovedu vypise: tarbik --help\n";
 
-bool is_help(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool is_help(std::string_view argument) {
+#if defined(_WIN32)
+    if (argument == "/?") return true;
+#endif
+    return argument == "--help" || argument == "-h";
+}
 bool is_version(std::string_view argument) { return argument == "--version"; }
 
 bool put(std::FILE* file, std::string_view text) {

@@ -45,7 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--foo", "--help"}, kUnknown, "--foo"}, ParseCase{{"--help", "x"}, kUnknown, "x"},
         // A known option takes nothing after it.
         ParseCase{{"--help", "--version"}, kExtra, "--version"}, ParseCase{{"-h", "-h"}, kExtra, "-h"},
-        ParseCase{{"--version", "--help", "x"}, kExtra, "--help"}));
+        ParseCase{{"--version", "--help", "x"}, kExtra, "--help"}, ParseCase{{"-?"}, kUnknown, "-?"}));
+
+// "/?" is the help of Windows programs; elsewhere it is an argument like any other.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Windows, ParseCommandLine,
+                         ::testing::Values(ParseCase{{"/?"}, kHelp, ""}, ParseCase{{"/?", "x"}, kUnknown, "x"},
+                                           ParseCase{{"/?", "/?"}, kExtra, "/?"},
+                                           ParseCase{{"/h"}, kUnknown, "/h"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Posix, ParseCommandLine, ::testing::Values(ParseCase{{"/?"}, kUnknown, "/?"}));
+#endif
 
 // What answer_command_line writes on each stream, and its result.
 struct Answer {
@@ -91,18 +101,33 @@ TEST(AnswerCommandLine, VersionIsTheNameAndVersionThenTheCredits) {
     EXPECT_EQ(a.err, "");
 }
 
+// What the usage says of the platform it describes, and what it must not say.
+#if defined(_WIN32)
+constexpr const char* kHelpOptions[] = {"--help", "-h", "/?"};
+constexpr const char* kUsageLine = "Pouziti: tarbik [--help | /? | --version]\n";
+constexpr const char* kPlatformNeedles[] = {"Ctrl-Break", "konzole Windows", "README.txt"};
+constexpr const char* kOtherPlatformNeedles[] = {"Ctrl-Z", "fg", "man ", "terminal"};
+#else
+constexpr const char* kHelpOptions[] = {"--help", "-h"};
+constexpr const char* kUsageLine = "Pouziti: tarbik [--help | --version]\n";
+constexpr const char* kPlatformNeedles[] = {"Ctrl-Z", "prikaz fg", "terminal", "man 6 tarbik"};
+constexpr const char* kOtherPlatformNeedles[] = {"/?", "Windows", "README"};
+#endif
+
 TEST(AnswerCommandLine, HelpIsAPlainCzechUsageOnStandardOutput) {
-    for (const char* option : {"--help", "-h"}) {
+    for (const char* option : kHelpOptions) {
         const Answer a = answer({option});
         EXPECT_EQ(a.status, 0) << option;
         EXPECT_EQ(a.err, "") << option;
-        EXPECT_TRUE(a.out.starts_with("Pouziti: tarbik [--help | --version]\n")) << a.out;
+        EXPECT_TRUE(a.out.starts_with(kUsageLine)) << a.out;
         EXPECT_TRUE(a.out.ends_with("\n"));
         // The keys, the export file and every exit status are named.
-        for (const char* needle : {"Enter", "Escape", "Ctrl-C", "Ctrl-Z", "8 znaku", ".txt", "\n  0 ", "\n  1 ",
-                                   "\n  2 ", "\n  255 ", "man 6 tarbik"}) {
+        for (const char* needle : {"Enter", "Escape", "Ctrl-C", "8 znaku", ".txt", "\n  0 ", "\n  1 ", "\n  2 ",
+                                   "\n  255 "}) {
             EXPECT_NE(a.out.find(needle), std::string::npos) << needle;
         }
+        for (const char* needle : kPlatformNeedles) EXPECT_NE(a.out.find(needle), std::string::npos) << needle;
+        for (const char* needle : kOtherPlatformNeedles) EXPECT_EQ(a.out.find(needle), std::string::npos) << needle;
         // Printable ASCII only (no diacritics, no control sequences), in
         // lines that fit an 80-column terminal.
         std::size_t column = 0;
