@@ -30,6 +30,7 @@ from harness import BG, FG  # noqa: E402
 from test_export import expected_file  # noqa: E402
 from test_main_menu import assert_menu  # noqa: E402
 import test_sheet  # noqa: E402  (its checks; its tests are not run here)
+import test_terminals  # noqa: E402
 
 FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
 EXE = ""
@@ -63,9 +64,22 @@ class WineSession(harness.Session):
         # waits for the status too: that shell must outlive it.
         super().__init__(env=env, unset=("DISPLAY",), setup="trap : INT", **kwargs)
         self.args = (CONSOLE_STATE, windows_path(self.path("console")), windows_path(EXE))
+        self.cursor_on_text = []
 
     def screen(self):
         return as_pc_colours(super().screen())
+
+    def wait_for(self, condition, timeout=harness.DEFAULT_TIMEOUT, what=None):
+        """As for the tmux tests; each screen waited for whose cursor stands
+        on a character is kept in cursor_on_text. (While a frame is drawn
+        the cursor may pass over text, as on any terminal: the screens
+        between are not looked at.)"""
+        screen = super().wait_for(condition, timeout, what)
+        row, column = screen.cursor
+        if screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " ":
+            self.cursor_on_text.append(screen)
+        return screen
+
 
     def console_states(self):
         """The console's state before and after the run, as console_state.exe
@@ -116,6 +130,31 @@ class TarbikUnderWine(unittest.TestCase):
             self.assertEqual(data.count(b"\n"), 27)
             self.assertEqual(data.count(b"\r\n"), 27, "every line ends in CR LF")
             self.assertEqual(data, expected_file(values))
+
+    def test_a_window_of_80_by_24(self):
+        # Wine takes the request for a window of 25 rows while the terminal
+        # keeps 24: the screen is shown as on a POSIX terminal of 24 rows.
+        with WineSession(rows=24) as s:
+            s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
+            harness.go_to(s, "profession")
+            harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            screen = s.wait_for(test_terminals.sheet_on(24), what="the sheet on 24 rows, its cursor hidden")
+            self.assertEqual(screen.row(23), harness.SEPARATOR)
+            self.assertFalse(screen.contains("Okno je male"), screen.dump())
+            harness.read_sheet(screen)
+            screen = harness.next_sheet(s, "n", test_terminals.sheet_on(24))
+            values = harness.read_sheet(screen)
+
+            s.type("e")
+            s.wait_for(harness.at_export_prompt, what="the export prompt on row 3")
+            harness.answer(s, "maly", lambda sc: sc.row(3) == harness.EXPORT_ASK + "maly" and sc.cursor == (3, 75))
+            s.wait_for(harness.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
+            with open(os.path.join(s.workdir, "maly.txt"), "rb") as f:
+                self.assertEqual(f.read(), expected_file(values))
+            self.assertEqual(s.cursor_on_text, [], "the cursor never stands on text:\n"
+                             + "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
 
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
         with WineSession() as s:

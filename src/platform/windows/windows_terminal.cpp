@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "console/letters.h"
+
 namespace tarbik {
 
 namespace {
@@ -154,8 +156,15 @@ TerminalTraits WindowsTerminal::traits() const {
 
 TerminalSize WindowsTerminal::size() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (::GetConsoleScreenBufferInfo(g_saved.out, &info) == 0) return {};
-    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+    if (::GetConsoleScreenBufferInfo(g_saved.out, &info) == 0) return size_ = {};
+    const SMALL_RECT& window = info.srWindow;
+    size_ = windows::visible_size({window.Top, window.Left, window.Bottom, window.Right},
+                                  info.dwMaximumWindowSize.X, info.dwMaximumWindowSize.Y);
+    return size_;
+}
+
+int WindowsTerminal::character_width(char32_t ch) const {
+    return is_alphabet_letter(ch) ? 1 : Terminal::character_width(ch);
 }
 
 InputResult WindowsTerminal::read_input(std::span<std::uint8_t> buffer, int timeout_ms) {
@@ -169,11 +178,25 @@ InputResult WindowsTerminal::read_input(std::span<std::uint8_t> buffer, int time
         DWORD pending = 0;
         if (::GetNumberOfConsoleInputEvents(g_saved.in, &pending) == 0) return {InputStatus::EndOfInput, 0};
         if (pending == 0) {
+            // A window too small for the screen is looked at now and then:
+            // not every console reports that it grew (Wine does not, nor
+            // does a console whose window grows inside a larger buffer).
+            const bool small = size_.columns < Screen::kColumns || size_.rows < Screen::kRows;
+            DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+            if (small) wait = std::min<DWORD>(wait, kSmallWindowPollMs);
+            const ULONGLONG started = ::GetTickCount64();
             const HANDLE waits[2] = {g_saved.in, g_wake};
-            const DWORD woke = ::WaitForMultipleObjects(g_wake != nullptr ? 2 : 1, waits, FALSE,
-                                                        timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
-            if (woke == WAIT_TIMEOUT) return {InputStatus::Timeout, 0};
+            const DWORD woke = ::WaitForMultipleObjects(g_wake != nullptr ? 2 : 1, waits, FALSE, wait);
             if (woke == WAIT_FAILED) return {InputStatus::EndOfInput, 0};
+            if (woke == WAIT_TIMEOUT) {
+                const TerminalSize before = size_;
+                if (small && size() != before) return {InputStatus::Resized, 0};
+                if (timeout_ms >= 0) {
+                    const auto waited = static_cast<int>(std::min<ULONGLONG>(::GetTickCount64() - started, timeout_ms));
+                    timeout_ms -= waited;
+                    if (timeout_ms <= 0) return {InputStatus::Timeout, 0};
+                }
+            }
             continue;
         }
         // Each event gives at most two codes.
@@ -239,16 +262,20 @@ void WindowsTerminal::draw_cells(const Screen& screen, const View& view, bool re
     const HANDLE out = g_saved.out;
     const windows::CellFrame frame = painter_.paint(screen, view, repaint);
     if (frame.erase) {
+        // Only what the player sees is blanked: under Wine a cell below a
+        // smaller terminal's last row would be drawn on that row.
         CONSOLE_SCREEN_BUFFER_INFO info{};
         ::GetConsoleScreenBufferInfo(out, &info);
         const SMALL_RECT window = info.srWindow;
         origin_row_ = window.Top;
         origin_column_ = window.Left;
-        const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
-        for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+        const TerminalSize visible = size();
+        const auto width = static_cast<DWORD>(visible.columns);
+        for (int row = window.Top; row < window.Top + visible.rows; ++row) {
             DWORD done = 0;
-            ::FillConsoleOutputCharacterW(out, L' ', width, {window.Left, row}, &done);
-            ::FillConsoleOutputAttribute(out, frame.erase_attributes, width, {window.Left, row}, &done);
+            const COORD start{window.Left, static_cast<SHORT>(row)};
+            ::FillConsoleOutputCharacterW(out, L' ', width, start, &done);
+            ::FillConsoleOutputAttribute(out, frame.erase_attributes, width, start, &done);
         }
     }
     if (!frame.changed.empty()) {

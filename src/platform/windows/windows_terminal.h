@@ -23,10 +23,14 @@ public:
     static bool has_console();
 
     TerminalTraits traits() const override;
+    // What the player sees of the window: see windows::visible_size.
     TerminalSize size() const override;
     InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override;
     bool break_pending() const override;
     void discard_input() override;
+    // The letters of the Latin, Greek and Cyrillic alphabets: a console
+    // font shows them in one cell. Nothing else outside ASCII.
+    int character_width(char32_t ch) const override;
     void write_frame(std::string_view bytes) override;
     void draw_cells(const Screen& screen, const View& view, bool repaint) override;
     void restore() override;
@@ -34,7 +38,12 @@ public:
 private:
     windows::ConsoleKeyMapper keys_;
     windows::CellPainter painter_;
+    // How often the size of a window too small for the screen is looked at:
+    // a console need not report that its window grew.
+    static constexpr int kSmallWindowPollMs = 250;
+
     bool resized_ = false;
+    mutable TerminalSize size_{};  // the size last given out
     bool cursor_shown_ = true;
     int origin_row_ = 0;  // the console's cell where the window starts
     int origin_column_ = 0;
