@@ -156,6 +156,26 @@ class TarbikUnderWine(unittest.TestCase):
             self.assertEqual(s.cursor_on_text, [], "the cursor never stands on text:\n"
                              + "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
 
+    def test_a_window_of_60_by_20(self):
+        # The view of a small window: the first 60 columns, the rows of the
+        # text, the notice on the last row; no line wraps.
+        with WineSession(columns=60, rows=20) as s:
+            menu = [row[:60].rstrip() for row in harness.MENU[:19]] + [test_terminals.NOTICE]
+            s.wait_for(lambda sc: sc.rows == menu and sc.cursor == (7, 1), timeout=FIRST_START,
+                       what="the main menu cut at column 60, the notice below")
+            harness.go_to(s, "profession")
+            s.type("1")
+            s.keys("Enter")
+            screen = s.wait_for(lambda sc: sc.row(19) == harness.ACTION_PROMPT[:60].rstrip() and not sc.cursor_visible,
+                                what="the bottom of the sheet, its cursor hidden")
+            self.assertEqual(screen.row(18), harness.SEPARATOR[:60])
+            self.assertEqual(screen.row(20), test_terminals.NOTICE)
+            s.type("k")
+            s.wait_for(harness.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
+            self.assertEqual(s.cursor_on_text, [], "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
+
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
         with WineSession() as s:
             s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
