@@ -131,6 +131,26 @@ class TarbikUnderWine(unittest.TestCase):
             self.assertEqual(data.count(b"\r\n"), 27, "every line ends in CR LF")
             self.assertEqual(data, expected_file(values))
 
+    def test_a_czech_name(self):
+        # The pane's terminal speaks UTF-8 (LANG=C.UTF-8): Wine gives the
+        # typed letter as the key event's character.
+        with WineSession() as s:
+            s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
+            values = harness.read_sheet(harness.go_to(s, "sheet"))
+            s.type("e")
+            s.wait_for(harness.at_export_prompt, what="the export prompt")
+            s.type("Kr\u010dma")
+            screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + "Kr\u010dma", what="the name echoed")
+            self.assertEqual(screen.cursor, (3, 76), "five characters, five cells")
+            self.assertEqual(screen.colours_of(3, 71, 75), {(FG[14], BG[0])}, "the name in yellow")
+            s.keys("Enter")
+            s.wait_for(harness.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
+            self.assertEqual(os.listdir(s.workdir), ["Kr\u010dma.txt"], "the name in UTF-8 on the disk")
+            with open(os.path.join(s.workdir, "Kr\u010dma.txt"), "rb") as f:
+                self.assertEqual(f.read(), expected_file(values))
+
     def test_a_window_of_80_by_24(self):
         # Wine takes the request for a window of 25 rows while the terminal
         # keeps 24: the screen is shown as on a POSIX terminal of 24 rows.
