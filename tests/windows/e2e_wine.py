@@ -118,38 +118,47 @@ class TarbikUnderWine(unittest.TestCase):
             screen = s.wait_for(harness.at_export_prompt, what="the export prompt")
             self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
             self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
-            harness.answer(s, "hrdina", lambda sc: sc.row(3) == harness.EXPORT_ASK + "hrdina")
+            # A name that NTFS would take as a stream of the file "ab".
+            harness.answer(s, "ab:c", lambda sc: sc.row(3) == harness.EXPORT_ASK + "ab:c")
+            message = "Soubor ab:c.txt nelze ulozit: system souboru takovy nazev neprijme."
+            screen = s.wait_for(lambda sc: sc.row(5) == message and harness.at_export_retry(sc, 6),
+                                what="the refusal and the prompt again")
+            self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])})
+            harness.answer(s, "hrdina", lambda sc: sc.row(6) == harness.EXPORT_ASK + "hrdina")
             s.wait_for(harness.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
 
-            names = [n for n in os.listdir(s.workdir) if n.lower().startswith("hrdina")]
-            self.assertEqual(names, ["hrdina.txt"], os.listdir(s.workdir))
+            names = os.listdir(s.workdir)
+            self.assertEqual(names, ["hrdina.txt"], "nothing under the refused name")
             with open(os.path.join(s.workdir, names[0]), "rb") as f:
                 data = f.read()
             self.assertEqual(data.count(b"\n"), 27)
             self.assertEqual(data.count(b"\r\n"), 27, "every line ends in CR LF")
             self.assertEqual(data, expected_file(values))
 
-    def test_a_czech_name(self):
-        # The pane's terminal speaks UTF-8 (LANG=C.UTF-8): Wine gives the
-        # typed letter as the key event's character.
-        with WineSession() as s:
-            s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
-            values = harness.read_sheet(harness.go_to(s, "sheet"))
-            s.type("e")
-            s.wait_for(harness.at_export_prompt, what="the export prompt")
-            s.type("Kr\u010dma")
-            screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + "Kr\u010dma", what="the name echoed")
-            self.assertEqual(screen.cursor, (3, 76), "five characters, five cells")
-            self.assertEqual(screen.colours_of(3, 71, 75), {(FG[14], BG[0])}, "the name in yellow")
-            s.keys("Enter")
-            s.wait_for(harness.at_farewell, what="the farewell")
-            self.assertEqual(s.wait_exit(), 0)
-            self.assert_console_given_back(s)
-            self.assertEqual(os.listdir(s.workdir), ["Kr\u010dma.txt"], "the name in UTF-8 on the disk")
-            with open(os.path.join(s.workdir, "Kr\u010dma.txt"), "rb") as f:
-                self.assertEqual(f.read(), expected_file(values))
+    def test_czech_names(self):
+        # The pane's terminal speaks UTF-8 (LANG=C.UTF-8): Wine gives each
+        # typed letter as the key event's character. Each is one cell of the
+        # echo and one character of the name's 8.
+        for typed, saved in (("Kr\u010dma", "Kr\u010dma.txt"),
+                             ("Kr\u010dm\u00e1\u0159ovi", "Kr\u010dm\u00e1\u0159ov.txt")):
+            with self.subTest(typed=typed), WineSession() as s:
+                s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
+                values = harness.read_sheet(harness.go_to(s, "sheet"))
+                s.type("e")
+                s.wait_for(harness.at_export_prompt, what="the export prompt")
+                s.type(typed)
+                screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + typed, what="the name echoed")
+                self.assertEqual(screen.cursor, (3, len(harness.EXPORT_ASK) + len(typed) + 1), "a cell each")
+                self.assertEqual(screen.colours_of(3, 71), {(FG[14], BG[0])}, "the name in yellow")
+                s.keys("Enter")
+                s.wait_for(harness.at_farewell, what="the farewell")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assert_console_given_back(s)
+                self.assertEqual(os.listdir(s.workdir), [saved], "the name in UTF-8 on the disk")
+                with open(os.path.join(s.workdir, saved), "rb") as f:
+                    self.assertEqual(f.read(), expected_file(values))
 
     def test_a_window_of_80_by_24(self):
         # Wine takes the request for a window of 25 rows while the terminal
