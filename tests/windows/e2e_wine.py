@@ -1,10 +1,13 @@
 """Whole sessions of tarbik.exe under Wine in tmux, as a player on Windows
 has them, run from the zip that cpack makes: the main menu, a race and a
-profession, the sheet with its colours, a re-roll and the export (the
-file's bytes), the farewell with status 0; a run ended by Ctrl-C at a
-prompt, with status 255. Every run is started by console_state.exe in the
-same console, which notes the console's modes, code pages, cursor and
-colours before and after it: the two must be equal.
+profession, the sheet with its colours, a re-roll and the export (a name
+refused for its colon, then the file's bytes), the farewell with status 0;
+Czech names typed in a UTF-8 terminal and saved under them; windows of
+80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
+cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
+Every run is started by console_state.exe in the same console, which notes
+the console's modes, code pages, cursor and colours before and after it:
+the two must be equal.
 
 The sessions are those of the tmux tests (tests/e2e/harness.py), with Wine
 and console_state.exe before tarbik.exe on the command line.
@@ -79,7 +82,6 @@ class WineSession(harness.Session):
         if screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " ":
             self.cursor_on_text.append(screen)
         return screen
-
 
     def console_states(self):
         """The console's state before and after the run, as console_state.exe
