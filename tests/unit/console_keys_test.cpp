@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"altgr e types the euro sign", {true, 'E', u'\u20AC', kAltGr}, {key::kNonAscii}, U'\u20AC'},
         KeyCase{"altgr q types a backslash", {true, 'Q', u'\\', kAltGr}, {'\\'}},
         KeyCase{"a dead key gives nothing", {true, kOemDeadKey, 0, kShift}, {}},
+        // Alt and 0269 on the keypad (c caron in code page 1250): the
+        // numbers give nothing, the release of Alt the character.
+        KeyCase{"alt with a keypad number", {true, 0x60, 0, kAlt}, {}},
+        KeyCase{"alt released after its number", {false, vk::kMenu, u'\u010D', 0}, {key::kNonAscii}, U'\u010D'},
+        KeyCase{"alt released after an ascii number", {false, vk::kMenu, u'@', 0}, {'@'}},
+        KeyCase{"alt released alone", {false, vk::kMenu, 0, 0}, {}},
         KeyCase{"high surrogate alone gives nothing yet", {true, 0, 0xD83D, 0}, {}},
         KeyCase{"low surrogate alone", {true, 0, 0xDE00, 0}, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {

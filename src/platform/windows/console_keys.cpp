@@ -20,7 +20,8 @@
 //     line takes the character is the line editor's choice, not the key's.
 //   - A dead key gives no character of its own (the console reports none);
 //     the key after it carries the composed letter, which is typed as any
-//     other.
+//     other. A character typed as Alt and its number on the keypad comes
+//     with the release of Alt, the one release that types anything.
 #include "platform/windows/console_keys.h"
 
 #include <array>
@@ -69,7 +70,9 @@ constexpr KeyCodes non_ascii(char32_t ch) { return {1, {key::kNonAscii, 0}, ch};
 }  // namespace
 
 KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
-    if (!event.down) return {};
+    // Alt released after its number on the keypad: the character typed.
+    const bool alt_number = !event.down && event.virtual_key == vk::kMenu && event.ch != 0;
+    if (!event.down && !alt_number) return {};
     const char16_t high = high_surrogate_;
     high_surrogate_ = 0;
     const bool ctrl = (event.control_state & (control::kLeftCtrl | control::kRightCtrl)) != 0;
@@ -78,15 +81,17 @@ KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
     const bool after_cr = last_cr_;
     last_cr_ = false;
 
-    if (event.virtual_key == vk::kEscape) return character(key::kEscape);
-    for (const ExtendedKey& k : kExtendedKeys) {
-        if (k.virtual_key == event.virtual_key) return extended(pc_scan_with_modifiers(k.scan, shift, ctrl, alt));
-    }
-    if (event.virtual_key == vk::kTab && shift && !ctrl && !alt) return extended(key::kShiftTab);
-    if (alt && !(ctrl && event.ch != 0)) {
-        const char on_key = alt_key_character(event.virtual_key);
-        const std::uint8_t scan = ctrl || on_key == 0 ? 0 : pc_alt_scan(on_key);
-        return scan != 0 ? extended(scan) : KeyCodes{};
+    if (!alt_number) {
+        if (event.virtual_key == vk::kEscape) return character(key::kEscape);
+        for (const ExtendedKey& k : kExtendedKeys) {
+            if (k.virtual_key == event.virtual_key) return extended(pc_scan_with_modifiers(k.scan, shift, ctrl, alt));
+        }
+        if (event.virtual_key == vk::kTab && shift && !ctrl && !alt) return extended(key::kShiftTab);
+        if (alt && !(ctrl && event.ch != 0)) {
+            const char on_key = alt_key_character(event.virtual_key);
+            const std::uint8_t scan = ctrl || on_key == 0 ? 0 : pc_alt_scan(on_key);
+            return scan != 0 ? extended(scan) : KeyCodes{};
+        }
     }
 
     const char16_t ch = event.ch;
