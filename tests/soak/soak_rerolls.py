@@ -22,7 +22,7 @@ all it ever does, so the difference is what 90,000 re-rolls have kept.
 Not the peak RSS: that also counts the pages of the binary and the libraries
 that the kernel maps in around the ones used (from its page cache, as it sees
 fit), which moves by tens of KiB from run to run on an idle machine. The
-anonymous memory of one build moves by at most 16 KiB between runs, on an
+anonymous memory of one build moves by at most 20 KiB between runs, on an
 idle machine and beside a build on the same two cores alike, with and without
 the sanitizers; the margin is 128 KiB.
 
