@@ -76,6 +76,19 @@ def piped_run_to_the_farewell(test, s, screen):
     s.wait_for(harness.at_farewell, what="the farewell")
 
 
+def ends_below(question_row, question):
+    """The keyboard goes away at a question: the shell's next line starts on
+    the row below it, not behind it."""
+
+    def act(test, s, screen):
+        after = s.shell_ready()
+        test.assertEqual(after.row(question_row), question, "the question as it was")
+        test.assertEqual(after.cursor[0], question_row + 1, "the shell's prompt on the row below")
+        test.assertEqual(after.row(question_row + 1), harness.PROMPT.rstrip())
+
+    return act
+
+
 def suspend_and_resume(finish):
     def act(test, s, screen):
         before = screen.rows
@@ -144,7 +157,10 @@ WAYS = [
     Way("SIGFPE at the race prompt", "race", by_signal(signal.SIGFPE), 128 + signal.SIGFPE),
     Way("standard input /dev/null", None, runs_by_itself, 1, session={"stdin": "null"}),
     Way("piped keys to the farewell", None, piped_run_to_the_farewell, 0, session={"stdin": b"\r1\r1\rk"}),
-    Way("piped keys that end at the race prompt", None, runs_by_itself, 1, session={"stdin": b"\r"}),
+    Way("piped keys that end at the race prompt", None, ends_below(12, "Napis cislo od 1 do 7 ->"), 1,
+        session={"stdin": b"\r"}),
+    Way("piped keys that end at the profession prompt", None, ends_below(10, " Napis cislo od 1 do 5 -> 1"), 1,
+        session={"stdin": b"\r3\r1"}),
     Way("Ctrl-Z at the menu, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0),
     Way("Ctrl-Z at the race prompt, fg, Enter", "race", suspend_and_resume(on_to_the_sheet), 0, typed="3"),
     Way("Ctrl-Z at the menu, run from a sh script, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0,

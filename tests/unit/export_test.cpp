@@ -117,7 +117,7 @@ TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
 
 // The export screen for typed input; gives what the screen shows.
 std::string run_export(Session& s, std::string_view typed, const CharacterSheet& sheet = kDwarfWarrior) {
-    s.terminal.type_pausing_after_escape(typed, 100);
+    s.port.type_pausing_after_escape(typed, 100);
     s.console.set_text_background(color::kBlack);
     s.console.set_text_color(color::kWhite);
     const int status = s.run([&](Console& c) { export_sheet(c, sheet); });
@@ -135,7 +135,7 @@ std::string listing(const MemoryFileSystem& files) {
 TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
     Session s;
     std::string shown_at_save;
-    s.files.before_save = [&](std::string_view) { shown_at_save = s.terminal.output(); };
+    s.files.before_save = [&](std::string_view) { shown_at_save = s.port.output(); };
     const std::string screen = run_export(s, "postava\r");
     EXPECT_EQ(screen,
               " Export tarbiku do textoveho souboru\n"
@@ -156,7 +156,7 @@ TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
     EXPECT_NE(shown_at_save.find("Ukladam..."), std::string::npos);
     EXPECT_EQ(shown_at_save.find("Ulozeno."), std::string::npos);
     s.console.flush();
-    EXPECT_NE(s.terminal.frames.back().find("Ulozeno."), std::string::npos);
+    EXPECT_NE(s.port.frames.back().find("Ulozeno."), std::string::npos);
 }
 
 TEST(ExportScreen, NameRules) {
@@ -191,7 +191,7 @@ TEST(ExportScreen, CzechLettersInTheName) {
                           Case{true, "a漢e\u0301b\r", "aeb", "aeb.txt"},
                           Case{false, "Krčma\r", "Krma", "Krma.txt"}}) {
         Session s;
-        s.terminal.traits_value.utf8 = c.utf8;
+        s.port.traits_value.utf8 = c.utf8;
         const std::string screen = run_export(s, c.typed);
         EXPECT_NE(screen.find("automaticky TXT: " + c.echo + "\nUkladam...\nUlozeno.\n"), std::string::npos)
             << screen;
@@ -293,7 +293,7 @@ TEST(ExportScreen, AFileSizeLimitIsReportedAndLeavesNoFile) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         PosixFileSystem disk;
         Session s(&disk);
-        s.terminal.type("velky\r");
+        s.port.type("velky\r");
         s.console.set_text_color(color::kWhite);
         const int ended = s.run([](Console& c) { export_sheet(c, kDwarfWarrior); });
         const std::string screen = testing::screen_text(s.console.screen());

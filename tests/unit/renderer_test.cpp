@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@ using testing::VirtualTerminal;
 
 // A frame of the whole screen (the view of a window of 80 x 25), or of `view`.
 std::string frame(Renderer& renderer, const Screen& screen, const View& view) {
-    testing::FakeTerminal terminal;
-    FrameBuffer out(terminal);
+    testing::FakePort port;
+    FrameBuffer out(port);
     renderer.render(screen, view, out);
     out.send();
-    return terminal.output();
+    return port.output();
 }
 
 // "row 1" to "row n" from the top, the cursor on the row below them.
@@ -256,28 +256,54 @@ TEST(Renderer, LeavingWithAHiddenCursorGoesOnBelowTheLastRow) {
     VirtualTerminal vt(80, 24);
     const View view = view_for({80, 24}, screen, false);
     vt.feed(frame(renderer, screen, view));
-    testing::FakeTerminal terminal;
-    FrameBuffer out(terminal);
+    testing::FakePort port;
+    FrameBuffer out(port);
     renderer.leave(view, out);
     out.send();
-    vt.feed(terminal.output());
+    vt.feed(port.output());
     // The window scrolled by one: the text above a fresh last row.
     EXPECT_EQ(vt.row(), 23);
     EXPECT_EQ(vt.column(), 0);
     EXPECT_EQ(vt.at(22, 0).ch, 'r');
     EXPECT_EQ(vt.at(23, 0).ch, ' ');
 
-    // With the cursor in view nothing is sent.
-    Screen shown;
-    shown.clear();
-    shown.write("menu");
-    Renderer other;
-    const View menu = view_for({80, 24}, shown, false);
-    frame(other, shown, menu);
-    testing::FakeTerminal quiet;
-    FrameBuffer none(quiet);
-    other.leave(menu, none);
-    EXPECT_TRUE(none.empty());
+}
+
+TEST(Renderer, LeavingWithTheCursorInViewGoesOnAtTheStartOfARow) {
+    struct Case {
+        const char* name;
+        std::string_view text;  // written on a cleared screen
+        std::string_view sent;  // by leave()
+        int row;                // where the terminal's cursor is then
+    };
+    const Case cases[] = {
+        {"at the start of a row", "menu\n", "", 1},
+        // The program ended behind a question: what runs next goes on below it.
+        {"within a row", "menu\nNapis cislo od 1 do 5 -> 3", "\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        screen.clear();
+        for (std::string_view rest = c.text; !rest.empty();) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            screen.write(rest.substr(0, end));
+            if (end < rest.size()) screen.new_line();
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        Renderer renderer;
+        VirtualTerminal vt(80, 24);
+        const View view = view_for({80, 24}, screen, false);
+        vt.feed(frame(renderer, screen, view));
+        testing::FakePort port;
+        FrameBuffer out(port);
+        renderer.leave(view, out);
+        out.send();
+        EXPECT_EQ(port.output(), c.sent) << c.name;
+        vt.feed(port.output());
+        EXPECT_EQ(vt.row(), c.row) << c.name;
+        EXPECT_EQ(vt.column(), 0) << c.name;
+        EXPECT_EQ(vt.row_text(0), "menu") << c.name;
+    }
 }
 
 TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
@@ -296,11 +322,11 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
 // A frame larger than the buffer is never cut short: it goes out whole, in
 // more than one write, none larger than a terminal is promised.
 TEST(FrameBuffer, AFrameLargerThanTheBufferArrivesWholeInSeveralWrites) {
-    std::string bytes(2 * Terminal::kFrameCapacity + 5, ' ');
+    std::string bytes(2 * FrameBuffer::kCapacity + 5, ' ');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
     for (const std::size_t piece : {bytes.size(), std::size_t{1000}, std::size_t{1}}) {
-        testing::FakeTerminal terminal;
-        FrameBuffer out(terminal);
+        testing::FakePort port;
+        FrameBuffer out(port);
         for (std::size_t at = 0; at < bytes.size(); at += piece) {
             const std::string_view part = std::string_view(bytes).substr(at, piece);
             if (piece == 1) {
@@ -310,9 +336,9 @@ TEST(FrameBuffer, AFrameLargerThanTheBufferArrivesWholeInSeveralWrites) {
             }
         }
         out.send();
-        EXPECT_TRUE(terminal.output() == bytes) << "in pieces of " << piece;
-        ASSERT_EQ(terminal.frames.size(), 3u) << "in pieces of " << piece;
-        for (const std::string& frame : terminal.frames) EXPECT_LE(frame.size(), Terminal::kFrameCapacity);
+        EXPECT_TRUE(port.output() == bytes) << "in pieces of " << piece;
+        ASSERT_EQ(port.frames.size(), 3u) << "in pieces of " << piece;
+        for (const std::string& frame : port.frames) EXPECT_LE(frame.size(), FrameBuffer::kCapacity);
     }
 }
 
