@@ -383,7 +383,7 @@ TEST(Flow, TheTerminalShowsEachScreenAsTheModelHoldsIt) {
     testing::VirtualTerminal vt;
     const std::string all = s.port.output();
     vt.feed(all.substr(s.port.frames[0].size()));  // after the banner
-    vt.expect_shows(s.console.screen());
+    EXPECT_EQ(vt.differences(s.console.screen()), "");
     EXPECT_TRUE(vt.unknown().empty());
 }
 

@@ -118,7 +118,7 @@ TEST(Renderer, ALetterOutsideAsciiGoesOutInUtf8) {
     EXPECT_TRUE(vt.unknown().empty());
     EXPECT_EQ(vt.row_text(0), "Kr\xC4\x8Dma \xC3\x84-\xE6\xBC\xA2");
     EXPECT_EQ(vt.column(), 9);
-    vt.expect_shows(screen);
+    EXPECT_EQ(vt.differences(screen), "");
     // Nothing outside ASCII can be typed in another locale; the separator
     // still is a line.
     Renderer ascii;
@@ -152,7 +152,7 @@ TEST(Renderer, FewChangedCellsSendOnlyThoseCells) {
     VirtualTerminal vt;
     Renderer fresh;
     vt.feed(frame(fresh, screen));
-    vt.expect_shows(screen);
+    EXPECT_EQ(vt.differences(screen), "");
 }
 
 TEST(Renderer, AfterASuspendTheRepaintSetsEveryColourAgain) {
@@ -213,7 +213,7 @@ TEST(Renderer, AnySequenceOfChangesEndsWithTheTerminalShowingTheModel) {
                     }
                 }
                 vt.feed(frame(renderer, screen));
-                vt.expect_shows(screen);
+                EXPECT_EQ(vt.differences(screen), "");
                 ASSERT_EQ(vt.row(), screen.cursor_row());
                 ASSERT_EQ(vt.column(), screen.cursor_column());
                 ASSERT_TRUE(vt.unknown().empty()) << vt.unknown().front();
@@ -315,7 +315,7 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     view.rows = 24;
     view.cursor_row = 23;
     vt.feed(frame(renderer, screen, view));
-    vt.expect_shows(screen, 1);
+    EXPECT_EQ(vt.differences(screen, 1), "");
     EXPECT_EQ(vt.row(), 23);
 }
 
