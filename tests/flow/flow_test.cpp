@@ -387,6 +387,103 @@ TEST(Flow, TheTerminalShowsEachScreenAsTheModelHoldsIt) {
     EXPECT_TRUE(vt.unknown().empty());
 }
 
+// The console over a terminal of key events and shown screens, as the
+// Windows console is: the same program, screens and rules of showing.
+struct EventRun {
+    testing::FakeTerminal terminal;
+    testing::FakeClock clock;
+    testing::MemoryFileSystem files;
+    int status = -1;
+
+    explicit EventRun(bool typed_ahead) { terminal.typed_ahead = typed_ahead; }
+    void run() {
+        Console console(terminal, clock, files);
+        try {
+            run_whole_program(console);
+        } catch (const ProgramExit& end) {
+            status = end.status;
+        }
+        console.finish();
+    }
+    std::string last_screen() const { return screen_text(terminal.shown.back().screen); }
+};
+
+TEST(FlowOverKeyEvents, AWholeSessionShowsEachScreenAsTheConsoleWaitsForAKey) {
+    EventRun r(false);
+    r.terminal.keys("\r3\r1\rk");
+    r.run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.terminal.text, std::string(kStartBanner) + "\r\n") << "the banner at the terminal's cursor";
+    // The menu, the two prompts with their echoes, the wait text, the sheet
+    // and the farewell: each shown when the console waited next.
+    ASSERT_GE(r.terminal.shown.size(), 6u);
+    EXPECT_EQ(screen_text(r.terminal.shown[0].screen), kMenu);
+    EXPECT_TRUE(r.terminal.shown[0].repaint) << "the first screen is shown whole";
+    for (std::size_t i = 1; i < r.terminal.shown.size(); ++i) {
+        EXPECT_FALSE(r.terminal.shown[i].repaint) << "screen " << i << " shows only what changed";
+    }
+    for (const auto& shown : r.terminal.shown) {
+        const View view = view_for({80, 25}, shown.screen, false);
+        EXPECT_TRUE(view.same_layout(shown.view));
+        EXPECT_EQ(shown.view.cursor_row, shown.screen.cursor_row());
+    }
+    EXPECT_EQ(r.last_screen(), kFarewell);
+    EXPECT_EQ(r.terminal.restores, 1);
+}
+
+// What is written is shown when the console waits for a key that has not
+// come yet, and before a clear wipes it: typed ahead, the race prompt is
+// shown once, with its answer; typed one by one, also before the answer.
+TEST(FlowOverKeyEvents, KeysTypedAheadAreTakenBeforeTheScreenIsShown) {
+    for (const bool typed_ahead : {true, false}) {
+        EventRun r(typed_ahead);
+        r.terminal.keys("\r3\r1\rk");
+        r.run();
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> prompt_rows;
+        for (const auto& shown : r.terminal.shown) {
+            const std::string row = row_text(shown.screen, 11);
+            if (row.starts_with("Napis cislo od 1 do 7 ->")) prompt_rows.push_back(row);
+        }
+        const std::vector<std::string> expected =
+            typed_ahead ? std::vector<std::string>{"Napis cislo od 1 do 7 -> 3"}
+                        : std::vector<std::string>{"Napis cislo od 1 do 7 ->", "Napis cislo od 1 do 7 -> 3"};
+        EXPECT_EQ(prompt_rows, expected) << (typed_ahead ? "typed ahead" : "typed one by one");
+        EXPECT_EQ(r.last_screen(), kFarewell);
+    }
+}
+
+TEST(FlowOverKeyEvents, EventsEndOrRedrawTheSession) {
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent::Kind> after_enter;
+        int status;
+        std::string_view last_row;  // the row above the cursor at the end, or the cursor's row
+    };
+    const Case cases[] = {
+        {"Break at the race prompt", {KeyEvent::Kind::Break}, 255, "Napis cislo od 1 do 7 -> ^C"},
+        {"end of input at the race prompt", {KeyEvent::Kind::EndOfInput}, 1, "Napis cislo od 1 do 7 ->"},
+        {"a resize, then end of input", {KeyEvent::Kind::Resized, KeyEvent::Kind::EndOfInput}, 1,
+         "Napis cislo od 1 do 7 ->"},
+    };
+    for (const Case& c : cases) {
+        EventRun r(false);
+        r.terminal.key(key::kEnter);
+        for (const KeyEvent::Kind kind : c.after_enter) r.terminal.event(kind);
+        r.run();
+        EXPECT_EQ(r.status, c.status) << c.name;
+        const Screen& last = r.terminal.shown.back().screen;
+        const int row = c.status == 255 ? last.cursor_row() - 1 : last.cursor_row();
+        EXPECT_EQ(row_text(last, row), c.last_row) << c.name;
+        EXPECT_EQ(r.terminal.discards, c.status == 255 ? 1 : 0) << c.name;
+        if (c.after_enter.front() == KeyEvent::Kind::Resized) {
+            // Shown anew, whole, in the view of the window's new size.
+            EXPECT_TRUE(r.terminal.shown.back().repaint) << c.name;
+            EXPECT_EQ(r.terminal.shown.back().view.rows, 24) << c.name;
+        }
+    }
+}
+
 // What a terminal of another size shows of the screen.
 struct SizedRun {
     std::string shown;        // the emulated terminal's rows, trailing blanks dropped

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/screen.h"
+#include "console/view.h"
 #include "terminal/byte_port.h"
 
 namespace tarbik::testing {
@@ -116,6 +118,52 @@ public:
     }
     void start_modes() override { ++modes_started; }
     void restore() override { ++restores; }
+};
+
+// A terminal that is no ANSI terminal, as the Windows console is: it takes
+// key events from a script and keeps every screen it is shown. With
+// `typed_ahead` the scripted keys are at hand at once; without it each comes
+// only when the console waits for it.
+class FakeTerminal final : public Terminal {
+public:
+    struct Shown {
+        Screen screen;
+        View view;
+        bool repaint;
+    };
+    std::deque<KeyEvent> events;
+    bool typed_ahead = true;
+    TerminalSize size_value{};
+    std::vector<Shown> shown;
+    std::string text;  // written before the first screen
+    int discards = 0;
+    int restores = 0;
+
+    void key(std::uint8_t code) { events.push_back({KeyEvent::Kind::Key, {code}}); }
+    void keys(std::string_view codes) {
+        for (const char ch : codes) key(static_cast<std::uint8_t>(ch));
+    }
+    void event(KeyEvent::Kind kind) { events.push_back({kind}); }
+
+    TerminalSize size() const override { return size_value; }
+    void show(const Screen& screen, const View& view, bool repaint) override {
+        shown.push_back({screen, view, repaint});
+    }
+    void write_text(std::string_view bytes) override { text += bytes; }
+    void restore() override { ++restores; }
+    KeyEvent next_event(int timeout_ms) override {
+        if (timeout_ms == 0 && !typed_ahead) return {};
+        if (events.empty()) return {timeout_ms < 0 ? KeyEvent::Kind::EndOfInput : KeyEvent::Kind::Timeout};
+        const KeyEvent event = events.front();
+        events.pop_front();
+        if (event.kind == KeyEvent::Kind::Resized) size_value = {80, 24};
+        return event;
+    }
+    bool break_pending() const override { return false; }
+    void discard_input() override {
+        events.clear();
+        ++discards;
+    }
 };
 
 class FakeClock final : public Clock {

@@ -153,7 +153,7 @@ TerminalSize WindowsTerminal::size() const {
 }
 
 KeyEvent WindowsTerminal::next_event(int timeout_ms) {
-    if (codes_pos_ < codes_size_) return {KeyEvent::Kind::Key, {codes_[codes_pos_++]}};
+    if (typed_pos_ < typed_size_) return {KeyEvent::Kind::Key, typed_[typed_pos_++]};
     if (timeout_ms == 0) return {};
     return read_events(timeout_ms);
 }
@@ -177,12 +177,12 @@ KeyEvent WindowsTerminal::read_events(int timeout_ms) {
             continue;
         }
         // Each event gives at most two codes.
-        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(records.size(), codes_.size() / 2));
+        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(records.size(), typed_.size() / 2));
         DWORD got = 0;
         if (::ReadConsoleInputW(g_saved.in, records.data(), std::min(pending, room), &got) == 0) {
             return {KeyEvent::Kind::EndOfInput};
         }
-        codes_pos_ = codes_size_ = 0;
+        typed_pos_ = typed_size_ = 0;
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -191,20 +191,20 @@ KeyEvent WindowsTerminal::read_events(int timeout_ms) {
             }
             if (record.EventType != KEY_EVENT) continue;
             const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-            const windows::KeyCodes codes = keys_.map(
+            const windows::KeyCodes codes = mapper_.map(
                 {key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
                  key.dwControlKeyState});
             // A held key's repeats, as far as they fit.
             for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) {
-                if (codes_size_ + codes.count > codes_.size()) break;
-                for (std::uint8_t c = 0; c < codes.count; ++c) codes_[codes_size_++] = codes.code[c];
+                if (typed_size_ + codes.count > typed_.size()) break;
+                for (std::uint8_t c = 0; c < codes.count; ++c) typed_[typed_size_++] = {codes.code[c]};
             }
         }
         // A Ctrl-C among the keys is Ctrl-Break: the keys before it are
         // waiting keys too, and are dropped with the rest.
-        const auto end = codes_.begin() + static_cast<std::ptrdiff_t>(codes_size_);
-        if (std::find(codes_.begin(), end, key::kBreak) != end) return {KeyEvent::Kind::Break};
-        if (codes_size_ > 0) return {KeyEvent::Kind::Key, {codes_[codes_pos_++]}};
+        const auto end = typed_.begin() + static_cast<std::ptrdiff_t>(typed_size_);
+        if (std::find(typed_.begin(), end, TypedKey{key::kBreak}) != end) return {KeyEvent::Kind::Break};
+        if (typed_size_ > 0) return {KeyEvent::Kind::Key, typed_[typed_pos_++]};
     }
 }
 
@@ -224,7 +224,7 @@ bool WindowsTerminal::break_pending() const {
 
 void WindowsTerminal::discard_input() {
     ::FlushConsoleInputBuffer(g_saved.in);
-    codes_pos_ = codes_size_ = 0;
+    typed_pos_ = typed_size_ = 0;
     ::InterlockedExchange(&g_break, 0);
 }
 

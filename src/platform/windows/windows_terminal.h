@@ -40,16 +40,16 @@ public:
 
 private:
     // Waits for the console's input events and reads those waiting: the
-    // first of their codes, the rest kept in codes_; a Ctrl-C among them is
+    // first of their keys, the rest kept in typed_; a Ctrl-C among them is
     // a Break.
     KeyEvent read_events(int timeout_ms);
 
-    windows::ConsoleKeyMapper keys_;
+    windows::ConsoleKeyMapper mapper_;
     windows::CellPainter painter_;
-    // Codes of key events read and not yet given out.
-    std::array<std::uint8_t, 256> codes_{};
-    std::size_t codes_pos_ = 0;
-    std::size_t codes_size_ = 0;
+    // Keys of the events read and not yet given out, one PC code each.
+    std::array<TypedKey, 256> typed_{};
+    std::size_t typed_pos_ = 0;
+    std::size_t typed_size_ = 0;
     bool resized_ = false;
     bool cursor_shown_ = true;
     int origin_row_ = 0;  // the console's cell where the window starts
