@@ -250,59 +250,40 @@ TEST(Renderer, ACursorOutsideTheViewIsHiddenUntilItsRowIsBackInView) {
     EXPECT_EQ(resumed.find("\x1b[?25h"), std::string::npos);
 }
 
-TEST(Renderer, LeavingWithAHiddenCursorGoesOnBelowTheLastRow) {
-    const Screen screen = rows_of_text(24);
-    Renderer renderer;
-    VirtualTerminal vt(80, 24);
-    const View view = view_for({80, 24}, screen, false);
-    vt.feed(frame(renderer, screen, view));
-    testing::FakePort port;
-    FrameBuffer out(port);
-    renderer.leave(view, out);
-    out.send();
-    vt.feed(port.output());
-    // The window scrolled by one: the text above a fresh last row.
-    EXPECT_EQ(vt.row(), 23);
-    EXPECT_EQ(vt.column(), 0);
-    EXPECT_EQ(vt.at(22, 0).ch, 'r');
-    EXPECT_EQ(vt.at(23, 0).ch, ' ');
-
-}
-
-TEST(Renderer, LeavingWithTheCursorInViewGoesOnAtTheStartOfARow) {
+// Before the terminal is given back, its cursor goes to the start of a row
+// where whatever runs next goes on, below what the program showed.
+TEST(Renderer, LeavingGoesOnAtTheStartOfARow) {
+    Screen question = rows_of_text(1);
+    question.write("Napis cislo od 1 do 5 -> 3");
     struct Case {
         const char* name;
-        std::string_view text;  // written on a cleared screen
-        std::string_view sent;  // by leave()
-        int row;                // where the terminal's cursor is then
+        Screen screen;
+        bool sends;       // leave() writes anything
+        int row;          // the terminal's cursor row then, in column 0
+        const char* above;  // the text on the row above it
     };
     const Case cases[] = {
-        {"at the start of a row", "menu\n", "", 1},
+        // The window scrolled by one: the text above a fresh last row.
+        {"a hidden cursor below the window's last row", rows_of_text(24), true, 23, "row 24"},
+        {"the cursor at the start of a row", rows_of_text(1), false, 1, "row 1"},
         // The program ended behind a question: what runs next goes on below it.
-        {"within a row", "menu\nNapis cislo od 1 do 5 -> 3", "\r\n", 2},
+        {"the cursor within a row", question, true, 2, "Napis cislo od 1 do 5 -> 3"},
     };
     for (const Case& c : cases) {
-        Screen screen;
-        screen.clear();
-        for (std::string_view rest = c.text; !rest.empty();) {
-            const std::size_t end = std::min(rest.find('\n'), rest.size());
-            screen.write(rest.substr(0, end));
-            if (end < rest.size()) screen.new_line();
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-        }
         Renderer renderer;
         VirtualTerminal vt(80, 24);
-        const View view = view_for({80, 24}, screen, false);
-        vt.feed(frame(renderer, screen, view));
+        const View view = view_for({80, 24}, c.screen, false);
+        vt.feed(frame(renderer, c.screen, view));
         testing::FakePort port;
         FrameBuffer out(port);
         renderer.leave(view, out);
         out.send();
-        EXPECT_EQ(port.output(), c.sent) << c.name;
+        EXPECT_EQ(!port.output().empty(), c.sends) << c.name;
         vt.feed(port.output());
         EXPECT_EQ(vt.row(), c.row) << c.name;
         EXPECT_EQ(vt.column(), 0) << c.name;
-        EXPECT_EQ(vt.row_text(0), "menu") << c.name;
+        EXPECT_EQ(vt.row_text(c.row - 1), c.above) << c.name;
+        EXPECT_EQ(vt.row_text(c.row), "") << c.name;
     }
 }
 
