@@ -123,7 +123,8 @@ public:
 // A terminal that is no ANSI terminal, as the Windows console is: it takes
 // key events from a script and keeps every screen it is shown. With
 // `typed_ahead` the scripted keys are at hand at once; without it each comes
-// only when the console waits for it.
+// only when the console waits for it. A Resized event makes the window
+// 80 x 24; a script that has run out is the end of input.
 class FakeTerminal final : public Terminal {
 public:
     struct Shown {
