@@ -5,8 +5,10 @@ the keys that end the program from the sheet."""
 import unittest
 
 import harness
+import screens
 import rulebook
-from harness import FG, BG, Session
+from harness import Session
+from screens import FG, BG
 
 # race, profession, the key that rolls again, the key that ends
 CASES = [
@@ -65,12 +67,12 @@ class Sheet(unittest.TestCase):
     def test_sheets_of_several_pairs(self):
         for race, profession, again, end in CASES:
             with self.subTest(race=race, profession=profession), Session() as s:
-                screen = harness.go_to(s, "sheet", race, profession)
+                screen = screens.go_to(s, "sheet", race, profession)
                 sheets = []
                 for roll in range(3):
                     if roll:
-                        screen = harness.next_sheet(s, again)
-                    values = harness.read_sheet(screen)
+                        screen = screens.next_sheet(s, again)
+                    values = screens.read_sheet(screen)
                     self.check_values(values, race, profession)
                     self.check_colours(screen)
                     self.assertEqual(screen.cursor, (25, 1), "the key is awaited on row 25")
@@ -78,18 +80,18 @@ class Sheet(unittest.TestCase):
                 names = {(v["race_name"], v["profession_name"]) for v in sheets}
                 self.assertEqual(len(names), 1, "the same race and profession on every pass")
                 s.keys(*end)
-                s.wait_for(harness.at_farewell, what=f"the farewell after {end}")
+                s.wait_for(screens.at_farewell, what=f"the farewell after {end}")
                 self.assertEqual(s.wait_exit(), 0)
                 self.assertNotIn(b"Export tarbiku", s.log(), "no export")
 
     def test_wait_text_heads_every_pass(self):
         with Session() as s:
-            harness.go_to(s, "sheet", 5, 1)
-            harness.next_sheet(s, "n")
-            harness.next_sheet(s, "N")
+            screens.go_to(s, "sheet", 5, 1)
+            screens.next_sheet(s, "n")
+            screens.next_sheet(s, "N")
             s.type("k")
             s.wait_exit()
-            plain = harness.strip_escapes(s.log())
+            plain = screens.strip_escapes(s.log())
             self.assertEqual(plain.count(b"Pockejte prosim..."), 3, "one wait text per pass")
             self.assertEqual(plain.count(b"Co chcete udelat?"), 3, "one sheet per pass")
             # The wait text comes before each sheet.

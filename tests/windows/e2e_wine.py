@@ -15,24 +15,16 @@ import tempfile
 import time
 import unittest
 
-sys.dont_write_bytecode = True  # nothing is written into the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness
+import screens
 
-import harness  # noqa: E402
-from test_export import expected_file  # noqa: E402
-
-TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
-POLL = 0.05
 WINE = ""
 EXE = ""
 
-SEPARATOR = "\u2500" * 79
-ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
-EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT:"
-FAREWELL = "Tarbik v.2.0b - autori projektu Tarbik, 2026"
 
+class WineSession(screens.Waits):
+    DEFAULT_TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
 
-class WineSession:
     def __init__(self, work):
         self.work = work
         self.socket = os.path.join(work, "tmux")
@@ -57,54 +49,25 @@ class WineSession:
     def screen(self):
         return harness.capture_screen(self.tmux)
 
-    def rows(self):
-        out = subprocess.run(["tmux", "-S", self.socket, "capture-pane", "-p"], check=True,
-                             capture_output=True, text=True).stdout
-        rows = out.split("\n")[:25]
-        return [r.rstrip() for r in rows] + [""] * (25 - len(rows))
-
     def keys(self, *keys):
         subprocess.run(["tmux", "-S", self.socket, "send-keys", *keys], check=True)
 
     def type(self, text):
         subprocess.run(["tmux", "-S", self.socket, "send-keys", "-l", text], check=True)
 
-    def wait_for(self, test, what):
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            rows = self.rows()
-            if test(rows):
-                return rows
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what}; the screen:\n" + "\n".join(rows))
-            time.sleep(POLL)
+    def log(self):
+        return b""  # the pane's bytes are Wine's, not the program's
 
     def wait_exit(self):
-        deadline = time.monotonic() + TIMEOUT
+        deadline = time.monotonic() + self.DEFAULT_TIMEOUT
         while time.monotonic() < deadline:
             if os.path.exists(self.status_file):
                 with open(self.status_file) as f:
                     text = f.read().strip()
                 if text:
                     return int(text)
-            time.sleep(POLL)
-        raise AssertionError("tarbik.exe did not end; the screen:\n" + "\n".join(self.rows()))
-
-
-def at_menu(rows):
-    return rows[5] == "Stiskni klavesu (Enter/Esc)"
-
-
-def at_race_prompt(rows):
-    return rows[11] == "Napis cislo od 1 do 7 ->"
-
-
-def at_profession_prompt(rows):
-    return rows[9] == " Napis cislo od 1 do 5 ->"
-
-
-def at_sheet(rows):
-    return rows[0].startswith("Rasa a povolani: ") and rows[22] == SEPARATOR and rows[23] == ACTION_PROMPT
+            time.sleep(screens.POLL_INTERVAL)
+        raise screens.Timeout("tarbik.exe did not end; the screen was:\n" + self.screen().dump())
 
 
 class TarbikUnderWine(unittest.TestCase):
@@ -123,32 +86,19 @@ class TarbikUnderWine(unittest.TestCase):
 
     def test_a_whole_session_with_an_export(self):
         s = self.start()
-        s.wait_for(at_menu, "the main menu")
-        s.keys("Enter")
-        s.wait_for(at_race_prompt, "the race prompt")
-        s.type("3")
-        s.wait_for(lambda r: r[11].endswith("-> 3"), "the echo of the race")
-        s.keys("Enter")
-        s.wait_for(at_profession_prompt, "the profession prompt")
-        s.type("1")
-        s.wait_for(lambda r: r[9].endswith("-> 1"), "the echo of the profession")
-        s.keys("Enter")
-        first = s.wait_for(at_sheet, "the sheet")
-        self.assertTrue(first[0].startswith("Rasa a povolani: TRPASLIK VALECNIK"), first[0])
+        first = screens.go_to(s, "sheet", race=3, profession=1)
+        self.assertEqual(first.row(1), "Rasa a povolani: TRPASLIK VALECNIK")
 
         # A re-roll draws a new sheet for the same race and profession.
         s.type("n")
-        s.wait_for(lambda r: r[0] == "" or not at_sheet(r), "the re-roll to begin")
-        s.wait_for(at_sheet, "the re-rolled sheet")
-        values = harness.read_sheet(s.screen())
+        s.wait_for(lambda sc: not screens.at_sheet(sc), what="the re-roll to begin")
+        values = screens.read_sheet(s.wait_for(screens.at_sheet, what="the re-rolled sheet"))
         self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
 
         s.type("e")
-        s.wait_for(lambda r: r[2] == EXPORT_ASK, "the export prompt")
-        s.type("hrdina")
-        s.wait_for(lambda r: r[2] == EXPORT_ASK + " hrdina", "the typed name")
-        s.keys("Enter")
-        s.wait_for(lambda r: FAREWELL in r, "the farewell")
+        s.wait_for(screens.at_export_prompt, what="the export prompt")
+        screens.answer(s, "hrdina", lambda sc: sc.row(3) == screens.EXPORT_ASK + "hrdina")
+        s.wait_for(screens.at_farewell, what="the farewell")
         self.assertEqual(s.wait_exit(), 0)
 
         names = [n for n in os.listdir(self.work) if n.lower().startswith("hrdina")]
@@ -157,16 +107,14 @@ class TarbikUnderWine(unittest.TestCase):
             data = f.read()
         self.assertEqual(data.count(b"\r\n"), 27)
         self.assertEqual(data.count(b"\n"), 27, "every line ends in CR LF")
-        self.assertEqual(data, expected_file(values))
+        self.assertEqual(data, screens.expected_file(values))
 
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
         s = self.start()
-        s.wait_for(at_menu, "the main menu")
-        s.keys("Enter")
-        s.wait_for(at_race_prompt, "the race prompt")
+        screens.go_to(s, "race")
         s.keys("C-c")
-        rows = s.wait_for(lambda r: r[11] == "Napis cislo od 1 do 7 -> ^C", "the ^C after the prompt")
-        self.assertEqual(s.wait_exit(), 255, "\n".join(rows))
+        screen = s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> ^C", what="the ^C after the prompt")
+        self.assertEqual(s.wait_exit(), 255, screen.dump())
 
 
 def main():
