@@ -53,9 +53,9 @@ import threading
 import time
 from pathlib import Path
 
-# The terminal emulator that the soak test uses too.
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "support"))
-from terminal import Terminal  # noqa: E402
+# The terminal emulator that the soak test uses too (tests/support, on the
+# PYTHONPATH that scripts/bench gives).
+from terminal import Terminal
 
 COLUMNS = 80
 ROWS = 25
@@ -69,6 +69,21 @@ GOAL_REROLL_WRITES = 2
 GOAL_RSS_EXTRA_KIB = 512
 GOAL_WEB_GZIPPED_KB = 200
 GOAL_WEB_LOAD_RATIO = 1.5
+
+
+@dataclasses.dataclass
+class Row:
+    """One line of the table: what was measured, the figure, its goal and
+    whether the goal was met (None: information, no goal)."""
+    what: str
+    figure: str
+    goal: str = ""
+    met: bool | None = None
+
+
+def keep(out: Path, name: str, raw) -> None:
+    """The raw figures of a measurement, beside its logs."""
+    (out / f"{name}.json").write_text(json.dumps(raw, indent=2, default=list))
 
 
 # --- Helpers ---------------------------------------------------------------------
@@ -245,9 +260,32 @@ def terminal_session(binary: Path, out: Path, utf8: bool) -> dict:
             "total_bytes": len(received), "total_writes": len(writes)}
 
 
-def measure_terminal(build: Path, out: Path) -> dict:
+def measure_terminal(build: Path, out: Path) -> list[Row]:
     binary = build / "src" / "tarbik"
-    return {"utf8": terminal_session(binary, out, True), "dec": terminal_session(binary, out, False)}
+    raw = {"utf8": terminal_session(binary, out, True), "dec": terminal_session(binary, out, False)}
+    keep(out, "terminal", raw)
+    rows = []
+    for tag, label in (("utf8", "UTF-8, U+2500"), ("dec", "C locale, DEC line drawing")):
+        t = raw[tag]
+        rows.append(Row(f"Terminal ({label}), exit status {t['exit_status']}, files {t['files']}", ""))
+        for step in t["steps"]:
+            w = step["writes"]
+            one_each = len(w) == len(step["frames"])
+            rows.append(Row(f"  {step['name']}: {len(step['frames'])} frame(s)", f"{sum(w)} B in {len(w)} write()",
+                            "1 write() per frame", one_each))
+            for k, frame in enumerate(step["frames"] if one_each else []):
+                goal, ok = "", None
+                if frame == "first sheet":
+                    goal, ok = f"<= {GOAL_FIRST_SHEET_BYTES} B", w[k] <= GOAL_FIRST_SHEET_BYTES
+                density = ""
+                if frame in SCREEN_FRAMES and step["non_blank_cells"]:
+                    density = f", {w[k] / step['non_blank_cells']:.2f} B per shown character"
+                rows.append(Row(f"    {frame}", f"{w[k]} B{density}", goal, ok))
+            if step["frames"] == ["wait frame", "sheet"]:
+                ok = len(w) == GOAL_REROLL_WRITES and sum(w) <= GOAL_REROLL_BYTES
+                rows.append(Row("    re-roll in all", f"{sum(w)} B in {len(w)} write()",
+                                f"<= {GOAL_REROLL_BYTES} B in {GOAL_REROLL_WRITES}", ok))
+    return rows
 
 
 # --- 2. Heap -------------------------------------------------------------------
@@ -276,7 +314,7 @@ def memcheck(cmd: list[str], stdin_bytes: bytes, log: Path, cwd: str) -> dict:
             "farewell": b"E-mail: tarbik@example.org" in drain.data}
 
 
-def measure_heap(build: Path, out: Path) -> dict:
+def measure_heap(build: Path, out: Path) -> list[Row]:
     binary = str(build / "src" / "tarbik")
     hello = str(build / "bench" / "tarbik_hello")
     with tempfile.TemporaryDirectory(prefix="tarbik-bench-") as workdir:
@@ -284,7 +322,20 @@ def measure_heap(build: Path, out: Path) -> dict:
         one = memcheck([binary], b"\r3\r1\rk", out / "heap-1-pass.log", workdir)
         many = memcheck([binary], b"\r3\r1\r" + b"n" * 999 + b"k", out / "heap-1000-passes.log", workdir)
         base = memcheck([hello], b"", out / "heap-hello.log", workdir)
-    return {"first_frame": menu, "one_pass": one, "thousand_passes": many, "hello": base}
+    keep(out, "heap", {"first_frame": menu, "one_pass": one, "thousand_passes": many, "hello": base})
+    after = one["allocs"] - menu["allocs"]
+    return [
+        Row(f"Heap, to the first frame (empty stdin, exit status {menu['exit_status']})",
+            f"{menu['allocs']} allocs, {menu['bytes']} B"),
+        Row(f"Heap, 1 pass (memcheck total heap usage), exit status {one['exit_status']}",
+            f"{one['allocs']} allocs, {one['bytes']} B"),
+        Row(f"Heap, 1,000 passes, exit status {many['exit_status']}", f"{many['allocs']} allocs, {many['bytes']} B",
+            "= 1 pass", one["allocs"] == many["allocs"] and one["bytes"] == many["bytes"]
+            and one["exit_status"] == 0 and many["exit_status"] == 0),
+        Row("Heap, allocated after the first frame (1 pass - first frame)",
+            f"{after} allocs, {one['bytes'] - menu['bytes']} B", "0", after == 0),
+        Row("Heap, hello world (libstdc++ start-up)", f"{base['allocs']} allocs, {base['bytes']} B"),
+    ]
 
 
 # --- 3. Start-up --------------------------------------------------------------------
@@ -307,7 +358,7 @@ def timed_runs(timer: str, program: str, runs: int, slave: int, env: dict[str, s
     return rows, self_rss
 
 
-def measure_startup(build: Path, out: Path, runs: int) -> dict:
+def measure_startup(build: Path, out: Path, runs: int) -> list[Row]:
     programs = {"tarbik": str(build / "src" / "tarbik"), "hello": str(build / "bench" / "tarbik_hello")}
     timer = str(build / "bench" / "start_timer")
     master, slave = pty.openpty()
@@ -346,23 +397,50 @@ def measure_startup(build: Path, out: Path, runs: int) -> dict:
                          "instructions": instructions[name]}
     summary["timer_self_rss_kib"] = timer_rss
     (out / "startup-runs.json").write_text(json.dumps(results))
-    return summary
+    keep(out, "startup", summary)
+    t, h = summary["tarbik"], summary["hello"]
+    extra = t["max_rss_kib"] - h["max_rss_kib"]
+    return [
+        Row(f"Start-up wall time, median of {t['runs']} (tarbik / hello)",
+            f"{t['median_ms']:.3f} / {h['median_ms']:.3f} ms (x{t['median_ms'] / h['median_ms']:.2f})"),
+        Row("Start-up instructions, callgrind (tarbik / hello)",
+            f"{t['instructions']:,} / {h['instructions']:,} (x{t['instructions'] / h['instructions']:.2f})"),
+        Row("Peak RSS, ru_maxrss (tarbik / hello)", f"{t['max_rss_kib']} / {h['max_rss_kib']} KiB ({extra:+d} KiB)",
+            f"<= hello + {GOAL_RSS_EXTRA_KIB} KiB", extra <= GOAL_RSS_EXTRA_KIB),
+        Row("  start_timer's own peak RSS (must stay below both)", f"{timer_rss} KiB", "",
+            timer_rss < min(t["max_rss_kib"], h["max_rss_kib"])),
+        Row("  exit status (tarbik, stdin /dev/null / hello)", f"{t['exit_status']} / {h['exit_status']}", "1 / 0",
+            t["exit_status"] == [1] and h["exit_status"] == [0]),
+    ]
 
 
 # --- 4. Rules -----------------------------------------------------------------------
 
 
-def measure_web(web_build: Path, out: Path, runs: int) -> dict:
+def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     script = Path(__file__).resolve().parent / "web_load.py"
     r = subprocess.run(["/usr/bin/python3", str(script), "--page", str(web_build / "page"), "--runs", str(runs)],
                        capture_output=True, text=True, timeout=600)
     (out / "web_load.log").write_text(r.stderr)
     if r.returncode != 0:
         raise RuntimeError(f"web_load.py failed ({r.returncode}):\n{r.stderr[-2000:]}")
-    return json.loads(r.stdout)
+    web = json.loads(r.stdout)
+    keep(out, "web", web)
+    gzipped = sum(f["gzipped"] for f in web["files"].values()) / 1000
+    plain = sum(f["bytes"] for f in web["files"].values()) / 1000
+    rows = [Row(f"Web page, its {len(web['files'])} files gzipped (plain)", f"{gzipped:.1f} KB ({plain:.1f} KB)",
+                f"<= {GOAL_WEB_GZIPPED_KB} KB", gzipped <= GOAL_WEB_GZIPPED_KB)]
+    for name, f in web["files"].items():
+        rows.append(Row(f"  {name}", f"{f['gzipped'] / 1000:.1f} KB ({f['bytes'] / 1000:.1f} KB)"))
+    page, bare = web["load_ms"]["page"], web["load_ms"]["bare"]
+    ratio = page["median"] / bare["median"]
+    rows.append(Row(f"Web page, navigation to the main menu, median of {len(page['runs'])} (page / xterm.js alone)",
+                    f"{page['median']:.1f} / {bare['median']:.1f} ms (x{ratio:.2f})", f"<= x{GOAL_WEB_LOAD_RATIO}",
+                    ratio <= GOAL_WEB_LOAD_RATIO))
+    return rows
 
 
-def measure_rules(build: Path, out: Path, sweep: bool) -> dict:
+def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
     bench = str(build / "bench" / "rules_bench")
     json_file = out / "rules_bench.json"
     result = run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
@@ -396,7 +474,17 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> dict:
             m = re.search(r"passes on (\d+) threads in ([\d.]+) s", r.stdout)
             rules["sweep"][threads] = {"seconds": float(m.group(2)) if m else None,
                                        "process_seconds": wall, "passed": r.returncode == 0}
-    return rules
+    keep(out, "rules", rules)
+    rows = [Row(f"Rules {name}", f"{ns:.1f} ns") for name, ns in medians.items()]
+    cg = rules["callgrind"]
+    rows.append(Row(f"Rules instructions per loop round (I({large}) - I({small})) / dN", f"{cg['per_loop_round']:.1f}"))
+    if cg["inside_pass"] is not None:
+        rows.append(Row("Rules instructions inside pass() only", f"{cg['inside_pass']:.1f}"))
+    for threads, s in rules.get("sweep", {}).items():
+        seconds = "?" if s["seconds"] is None else f"{s['seconds']:.2f} s"
+        rows.append(Row(f"Exhaustive sweep on {threads} core{'s' if threads > 1 else ''} (taskset)",
+                        seconds + ("" if s["passed"] else " (FAILED)"), "passes", s["passed"]))
+    return rows
 
 
 # --- The table ------------------------------------------------------------------------
@@ -406,108 +494,12 @@ def verdict(ok: bool | None) -> str:
     return "-" if ok is None else ("met" if ok else "MISSED")
 
 
-def print_table(results: dict, machine: str) -> str:
-    rows: list[tuple[str, str, str, str]] = []
-    terminal = results.get("terminal")
-    if terminal:
-        for tag, label in (("utf8", "UTF-8, U+2500"), ("dec", "C locale, DEC line drawing")):
-            t = terminal[tag]
-            rows.append((f"Terminal ({label}), exit status {t['exit_status']}, files {t['files']}", "", "", ""))
-            for step in t["steps"]:
-                w = step["writes"]
-                one_each = len(w) == len(step["frames"])
-                rows.append((f"  {step['name']}: {len(step['frames'])} frame(s)",
-                             f"{sum(w)} B in {len(w)} write()", "1 write() per frame", verdict(one_each)))
-                for k, frame in enumerate(step["frames"]):
-                    if not one_each:
-                        break
-                    goal, ok = "", None
-                    if frame == "first sheet":
-                        goal, ok = f"<= {GOAL_FIRST_SHEET_BYTES} B", w[k] <= GOAL_FIRST_SHEET_BYTES
-                    density = ""
-                    if frame in SCREEN_FRAMES and step["non_blank_cells"]:
-                        density = f", {w[k] / step['non_blank_cells']:.2f} B per shown character"
-                    rows.append((f"    {frame}", f"{w[k]} B{density}", goal, verdict(ok)))
-                if step["frames"] == ["wait frame", "sheet"]:
-                    ok = len(w) == GOAL_REROLL_WRITES and sum(w) <= GOAL_REROLL_BYTES
-                    rows.append(("    re-roll in all", f"{sum(w)} B in {len(w)} write()",
-                                 f"<= {GOAL_REROLL_BYTES} B in {GOAL_REROLL_WRITES}", verdict(ok)))
-    heap = results.get("heap")
-    if heap:
-        menu, one, many, hello = heap["first_frame"], heap["one_pass"], heap["thousand_passes"], heap["hello"]
-        rows.append((f"Heap, to the first frame (empty stdin, exit status {menu['exit_status']})",
-                     f"{menu['allocs']} allocs, {menu['bytes']} B", "", ""))
-        rows.append((f"Heap, 1 pass (memcheck total heap usage), exit status {one['exit_status']}",
-                     f"{one['allocs']} allocs, {one['bytes']} B", "", ""))
-        rows.append((f"Heap, 1,000 passes, exit status {many['exit_status']}",
-                     f"{many['allocs']} allocs, {many['bytes']} B",
-                     "= 1 pass", verdict(one["allocs"] == many["allocs"] and one["bytes"] == many["bytes"]
-                                         and one["exit_status"] == 0 and many["exit_status"] == 0)))
-        after = one["allocs"] - menu["allocs"]
-        rows.append(("Heap, allocated after the first frame (1 pass - first frame)",
-                     f"{after} allocs, {one['bytes'] - menu['bytes']} B", "0", verdict(after == 0)))
-        rows.append(("Heap, hello world (libstdc++ start-up)", f"{hello['allocs']} allocs, {hello['bytes']} B",
-                     "", ""))
-    start = results.get("startup")
-    if start:
-        t, h = start["tarbik"], start["hello"]
-        ratio = t["median_ms"] / h["median_ms"]
-        rows.append((f"Start-up wall time, median of {t['runs']} (tarbik / hello)",
-                     f"{t['median_ms']:.3f} / {h['median_ms']:.3f} ms (x{ratio:.2f})",
-                     "", ""))
-        rows.append(("Start-up instructions, callgrind (tarbik / hello)",
-                     f"{t['instructions']:,} / {h['instructions']:,} (x{t['instructions'] / h['instructions']:.2f})",
-                     "", ""))
-        extra = t["max_rss_kib"] - h["max_rss_kib"]
-        rows.append(("Peak RSS, ru_maxrss (tarbik / hello)",
-                     f"{t['max_rss_kib']} / {h['max_rss_kib']} KiB ({extra:+d} KiB)",
-                     f"<= hello + {GOAL_RSS_EXTRA_KIB} KiB", verdict(extra <= GOAL_RSS_EXTRA_KIB)))
-        rows.append(("  start_timer's own peak RSS (must stay below both)", f"{start['timer_self_rss_kib']} KiB",
-                     "", verdict(start["timer_self_rss_kib"] < min(t["max_rss_kib"], h["max_rss_kib"]))))
-        rows.append(("  exit status (tarbik, stdin /dev/null / hello)",
-                     f"{t['exit_status']} / {h['exit_status']}", "1 / 0",
-                     verdict(t["exit_status"] == [1] and h["exit_status"] == [0])))
-    rules = results.get("rules")
-    if rules:
-        for name, ns in rules["ns_per_pass"].items():
-            rows.append((f"Rules {name}", f"{ns:.1f} ns", "", ""))
-        cg = rules["callgrind"]
-        rows.append((f"Rules instructions per loop round (I({cg['passes'][1]}) - I({cg['passes'][0]})) / dN",
-                     f"{cg['per_loop_round']:.1f}", "", ""))
-        if cg["inside_pass"] is not None:
-            rows.append(("Rules instructions inside pass() only", f"{cg['inside_pass']:.1f}",
-                         "", ""))
-        for threads, s in rules.get("sweep", {}).items():
-            seconds = "?" if s["seconds"] is None else f"{s['seconds']:.2f} s"
-            rows.append((f"Exhaustive sweep on {threads} core{'s' if threads > 1 else ''} (taskset)",
-                         seconds + ("" if s["passed"] else " (FAILED)"), "passes", verdict(s["passed"])))
-    web = results.get("web")
-    if web:
-        gzipped = sum(f["gzipped"] for f in web["files"].values()) / 1000
-        plain = sum(f["bytes"] for f in web["files"].values()) / 1000
-        rows.append((f"Web page, its {len(web['files'])} files gzipped (plain)", f"{gzipped:.1f} KB ({plain:.1f} KB)",
-                     f"<= {GOAL_WEB_GZIPPED_KB} KB", verdict(gzipped <= GOAL_WEB_GZIPPED_KB)))
-        for name, f in web["files"].items():
-            rows.append((f"  {name}", f"{f['gzipped'] / 1000:.1f} KB ({f['bytes'] / 1000:.1f} KB)", "", ""))
-        page, bare = web["load_ms"]["page"], web["load_ms"]["bare"]
-        ratio = page["median"] / bare["median"]
-        rows.append((f"Web page, navigation to the main menu, median of {len(page['runs'])} (page / xterm.js alone)",
-                     f"{page['median']:.1f} / {bare['median']:.1f} ms (x{ratio:.2f})",
-                     f"<= x{GOAL_WEB_LOAD_RATIO}", verdict(ratio <= GOAL_WEB_LOAD_RATIO)))
-
-    widths = [max(len(r[i]) for r in rows + [("Measure", "Figure", "Goal", "")]) for i in range(4)]
-    lines = [machine, ""]
-    header = ("Measure", "Figure", "Goal", "")
-    lines.append("  ".join(h.ljust(widths[i]) for i, h in enumerate(header)).rstrip())
-    lines.append("  ".join("-" * w for w in widths))
-    for r in rows:
-        lines.append("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
-    if terminal:
-        lines += ["", "The sheets' bytes vary by a byte or two from run to run with the numbers rolled "
-                  "(one or two digits, a minus sign)."]
-    text = "\n".join(lines)
-    print(text)
-    return text
+def table(rows: list[Row], machine: str) -> str:
+    cells = [("Measure", "Figure", "Goal", "")] + [(r.what, r.figure, r.goal, verdict(r.met)) for r in rows]
+    widths = [max(len(c[i]) for c in cells) for i in range(4)]
+    lines = [machine, ""] + ["  ".join(c[i].ljust(widths[i]) for i in range(4)).rstrip() for c in cells]
+    lines.insert(3, "  ".join("-" * w for w in widths))
+    return "\n".join(lines)
 
 
 def machine_line() -> str:
@@ -539,25 +531,25 @@ def main() -> int:
     out.mkdir(parents=True, exist_ok=True)
     sections = set(args.only.split(","))
     machine = machine_line()
-    results: dict = {}
+    measurements = {
+        "terminal": ("terminal output", lambda: measure_terminal(build, out)),
+        "heap": ("heap (valgrind memcheck)", lambda: measure_heap(build, out)),
+        "startup": ("start-up", lambda: measure_startup(build, out, args.runs)),
+        "rules": ("rules (Google Benchmark, callgrind, sweep)", lambda: measure_rules(build, out, not args.no_sweep)),
+        "web": ("web page (headless Chromium)", lambda: measure_web(args.web_build.resolve(), out, args.web_runs)),
+    }
+    rows: list[Row] = []
+    for name, (what, measure) in measurements.items():
+        if name in sections:
+            print(f"{what} ...", file=sys.stderr)
+            rows += measure()
+    text = table(rows, machine)
     if "terminal" in sections:
-        print("terminal output ...", file=sys.stderr)
-        results["terminal"] = measure_terminal(build, out)
-    if "heap" in sections:
-        print("heap (valgrind memcheck) ...", file=sys.stderr)
-        results["heap"] = measure_heap(build, out)
-    if "startup" in sections:
-        print("start-up ...", file=sys.stderr)
-        results["startup"] = measure_startup(build, out, args.runs)
-    if "rules" in sections:
-        print("rules (Google Benchmark, callgrind, sweep) ...", file=sys.stderr)
-        results["rules"] = measure_rules(build, out, sweep=not args.no_sweep)
-    if "web" in sections:
-        print("web page (headless Chromium) ...", file=sys.stderr)
-        results["web"] = measure_web(args.web_build.resolve(), out, args.web_runs)
-    (out / "results.json").write_text(json.dumps(results, indent=2, default=list))
-    table = print_table(results, machine)
-    (out / "results.txt").write_text(table + "\n")
+        text += ("\n\nThe sheets' bytes vary by a byte or two from run to run with the numbers rolled "
+                 "(one or two digits, a minus sign).")
+    print(text)
+    (out / "results.txt").write_text(text + "\n")
+    (out / "results.json").write_text(json.dumps([dataclasses.asdict(r) for r in rows], indent=2))
     print(f"\nraw results in {out}", file=sys.stderr)
     return 0
 

@@ -38,13 +38,14 @@
 #include "support/fakes.h"
 #include "support/screen_text.h"
 #include "support/rulebook.h"
+#include "terminal/ansi_terminal.h"
 
 namespace {
 
 using tarbik::InputStatus;
 using tarbik::TerminalSize;
 using tarbik::testing::FakeClock;
-using tarbik::testing::FakeTerminal;
+using tarbik::testing::FakePort;
 using tarbik::testing::MemoryFileSystem;
 
 // "label" then a number then "tail", the whole line; the number's value.
@@ -151,30 +152,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t kHeader = 3;
     if (size < kHeader) return 0;
 
-    FakeTerminal terminal;
-    terminal.keep_frames = false;
-    terminal.traits_value = {(data[0] & 0x20) != 0, (data[0] & 0x40) != 0};
+    FakePort port;
+    port.keep_frames = false;
+    port.traits_value = {(data[0] & 0x20) != 0, (data[0] & 0x40) != 0};
     constexpr TerminalSize kSizes[] = {{80, 25}, {80, 24}, {40, 12}, {132, 50}, {1, 1}, {79, 25}, {20, 5}, {80, 1}};
     bool may_break = false;
     std::string pending;
     auto cut = [&] {
-        if (!pending.empty()) terminal.type(pending);
+        if (!pending.empty()) port.type(pending);
         pending.clear();
     };
     for (std::size_t i = kHeader; i < size; ++i) {
         switch (data[i]) {
             case 0xF0: cut(); break;
-            case 0xF1: cut(); terminal.event(InputStatus::Timeout); break;
+            case 0xF1: cut(); port.event(InputStatus::Timeout); break;
             case 0xF2: {
                 cut();
                 const std::uint8_t pick = i + 1 < size ? data[++i] : 0;
-                terminal.resize(kSizes[pick % 8]);
+                port.resize(kSizes[pick % 8]);
                 break;
             }
-            case 0xF3: cut(); terminal.event(InputStatus::Resumed); break;
+            case 0xF3: cut(); port.event(InputStatus::Resumed); break;
             case 0xF4:
                 cut();
-                terminal.event(InputStatus::Break);
+                port.event(InputStatus::Break);
                 may_break = true;
                 break;
             default:
@@ -196,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.outcomes.push_back(failure);
     }
 
+    tarbik::AnsiTerminal terminal(port);
     int status = -1;
     bool farewell = false;
     {
@@ -215,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          screen.cursor_column() >= 0 && screen.cursor_column() < tarbik::Screen::kColumns,
                      "cursor at %d,%d", screen.cursor_row(), screen.cursor_column());
     }
-    FUZZ_REQUIRE(terminal.largest_frame < tarbik::Terminal::kFrameCapacity, "a frame of %zu bytes fills the buffer",
-                 terminal.largest_frame);
+    FUZZ_REQUIRE(port.largest_frame < tarbik::FrameBuffer::kCapacity, "a frame of %zu bytes fills the buffer",
+                 port.largest_frame);
     FUZZ_REQUIRE(status == 0 || status == 1 || (status == 255 && may_break), "the run ended with status %d",
                  status);
     if (status == 0) {

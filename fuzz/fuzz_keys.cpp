@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "check.h"
-#include "console/keys.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -44,6 +44,7 @@
 #include "console/utf8.h"
 #include "support/fakes.h"
 #include "support/vt.h"
+#include "terminal/ansi_terminal.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ using tarbik::Console;
 using tarbik::InputStatus;
 using tarbik::Screen;
 using tarbik::testing::FakeClock;
-using tarbik::testing::FakeTerminal;
+using tarbik::testing::FakePort;
 using tarbik::testing::MemoryFileSystem;
 using tarbik::testing::VirtualTerminal;
 
@@ -85,12 +86,12 @@ std::u32string characters(std::string_view line) {
     return chars;
 }
 
-void check_line(std::u32string_view line, std::size_t limit, const FakeTerminal& terminal) {
-    FUZZ_REQUIRE(line.size() <= Console::kMaxLine && line.size() <= limit, "a line of %zu characters, limit %zu",
+void check_line(std::u32string_view line, std::size_t limit, const FakePort& port) {
+    FUZZ_REQUIRE(line.size() <= tarbik::LineEditor::kMaxLine && line.size() <= limit, "a line of %zu characters, limit %zu",
                  line.size(), limit);
     for (const char32_t ch : line) {
         const bool ascii = ch >= 0x20 && ch < 0x7F;
-        FUZZ_REQUIRE(ascii || (ch >= 0x80 && terminal.character_width(ch) == 1), "character U+%04X in a line",
+        FUZZ_REQUIRE(ascii || (ch >= 0x80 && port.character_width(ch) == 1), "character U+%04X in a line",
                      static_cast<unsigned>(ch));
     }
 }
@@ -108,7 +109,7 @@ void check_echo(const Screen& screen, Position start, std::u32string_view line, 
     if (!whole) return;
     const Position end = advance(start, line.size());
     // Erased or never typed: blank up to the end of the rows the longest line reaches.
-    for (std::size_t i = line.size(); i < Console::kMaxLine + 80; ++i) {
+    for (std::size_t i = line.size(); i < tarbik::LineEditor::kMaxLine + 80; ++i) {
         const Position p = advance(start, i);
         if (p.row >= Screen::kRows) break;
         FUZZ_REQUIRE(screen.at(p.row, p.col).ch == ' ', "cell %d,%d behind a line of %zu is U+%04X", p.row, p.col,
@@ -119,8 +120,8 @@ void check_echo(const Screen& screen, Position start, std::u32string_view line, 
                  end.col);
 }
 
-void check_terminal(VirtualTerminal& vt, FakeTerminal& terminal, std::size_t& fed, const Screen& screen) {
-    for (; fed < terminal.frames.size(); ++fed) vt.feed(terminal.frames[fed]);
+void check_terminal(VirtualTerminal& vt, FakePort& port, std::size_t& fed, const Screen& screen) {
+    for (; fed < port.frames.size(); ++fed) vt.feed(port.frames[fed]);
     FUZZ_REQUIRE(vt.unknown().empty(), "the terminal met %s", vt.unknown().front().c_str());
     for (int r = 0; r < Screen::kRows; ++r) {
         for (int c = 0; c < Screen::kColumns; ++c) {
@@ -150,9 +151,9 @@ std::string utf8(std::u32string_view line) {
     return bytes;
 }
 
-KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTerminal& terminal) {
+KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakePort& port) {
     KeyScript script;
-    const bool utf8_terminal = terminal.traits_value.utf8;
+    const bool utf8_terminal = port.traits_value.utf8;
     std::u32string line;
     std::string pending;
     bool after_cr = false;  // the last byte sent was a CR, and no silence since
@@ -161,12 +162,12 @@ KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTermi
         after_cr = !bytes.empty() && bytes.back() == '\r';
     };
     auto cut = [&] {
-        if (!pending.empty()) terminal.type(pending);
+        if (!pending.empty()) port.type(pending);
         pending.clear();
     };
     auto type_char = [&](char ch) {
         send(std::string_view(&ch, 1));
-        if (line.size() < Console::kMaxLine) line += static_cast<char32_t>(ch);
+        if (line.size() < tarbik::LineEditor::kMaxLine) line += static_cast<char32_t>(ch);
     };
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint8_t b = data[i];
@@ -184,7 +185,7 @@ KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTermi
             // Escape, known for one by the silence after it.
             send("\x1b");
             cut();
-            terminal.event(InputStatus::Timeout);
+            port.event(InputStatus::Timeout);
             after_cr = false;
             line.clear();
         } else if (b < 0xD0) {
@@ -203,12 +204,12 @@ KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTermi
             constexpr char32_t kLetters[] = {U'\u00e9', U'\u010d', U'\u0158', U'\u017e'};
             const char32_t letter = kLetters[b % 4];
             send(tarbik::utf8_encode(letter).view());
-            if (utf8_terminal && line.size() < Console::kMaxLine) line += letter;
+            if (utf8_terminal && line.size() < tarbik::LineEditor::kMaxLine) line += letter;
         } else if (b < 0xE8) {
             cut();
         } else if (b < 0xF0) {
             cut();
-            terminal.event(b & 1 ? InputStatus::Resized : InputStatus::Resumed);
+            port.event(b & 1 ? InputStatus::Resized : InputStatus::Resumed);
         } else {
             type_char(static_cast<char>('a' + b % 16));
         }
@@ -219,20 +220,20 @@ KeyScript keys_mode_script(const std::uint8_t* data, std::size_t size, FakeTermi
 
 // Raw mode: the bytes as they are, cut into reads at 0xF0, with the events
 // 0xF1..0xF4. Gives whether Ctrl-Break may come.
-bool raw_mode_script(const std::uint8_t* data, std::size_t size, FakeTerminal& terminal) {
+bool raw_mode_script(const std::uint8_t* data, std::size_t size, FakePort& port) {
     bool may_break = false;
     std::string pending;
     auto cut = [&] {
-        if (!pending.empty()) terminal.type(pending);
+        if (!pending.empty()) port.type(pending);
         pending.clear();
     };
     for (std::size_t i = 0; i < size; ++i) {
         switch (data[i]) {
             case 0xF0: cut(); break;
-            case 0xF1: cut(); terminal.event(InputStatus::Timeout); break;
-            case 0xF2: cut(); terminal.event(InputStatus::Resized); break;
-            case 0xF3: cut(); terminal.event(InputStatus::Resumed); break;
-            case 0xF4: cut(); terminal.event(InputStatus::Break); may_break = true; break;
+            case 0xF1: cut(); port.event(InputStatus::Timeout); break;
+            case 0xF2: cut(); port.event(InputStatus::Resized); break;
+            case 0xF3: cut(); port.event(InputStatus::Resumed); break;
+            case 0xF4: cut(); port.event(InputStatus::Break); may_break = true; break;
             default:
                 if (data[i] == 3) may_break = true;
                 pending += static_cast<char>(data[i]);
@@ -246,19 +247,20 @@ bool raw_mode_script(const std::uint8_t* data, std::size_t size, FakeTerminal& t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kHeader) return 0;
-    FakeTerminal terminal;
-    terminal.traits_value = {(data[0] & 1) != 0, (data[0] & 2) != 0};
+    FakePort port;
+    port.traits_value = {(data[0] & 1) != 0, (data[0] & 2) != 0};
     const bool keys_mode = (data[0] & 4) != 0;
     KeyScript expected;
     bool may_break = false;
     if (keys_mode) {
-        expected = keys_mode_script(data + kHeader, size - kHeader, terminal);
+        expected = keys_mode_script(data + kHeader, size - kHeader, port);
     } else {
-        may_break = raw_mode_script(data + kHeader, size - kHeader, terminal);
+        may_break = raw_mode_script(data + kHeader, size - kHeader, port);
     }
 
     FakeClock clock;
     MemoryFileSystem files;
+    tarbik::AnsiTerminal terminal(port);
     Console console(terminal, clock, files);
     VirtualTerminal vt;
     std::size_t fed = 0;
@@ -269,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint8_t plan = data[1 + k % (kHeader - 1)];
             const bool number = (plan & 0x80) != 0;
             const bool keep = (plan & 0x40) != 0;
-            const std::size_t limit = (plan & 0x20) != 0 ? 8 : Console::kMaxLine;
+            const std::size_t limit = (plan & 0x20) != 0 ? 8 : tarbik::LineEditor::kMaxLine;
             const std::uint8_t fg = static_cast<std::uint8_t>(k % 16);
             const bool cleared = !keep || k == 0;
             if (cleared) console.clear_screen();
@@ -278,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Screen& screen = console.screen();
             const Position start{screen.cursor_row(), screen.cursor_column()};
             // Room for the longest line and the row below it: nothing scrolls.
-            const bool in_place = advance(start, Console::kMaxLine).row + 1 < Screen::kRows;
+            const bool in_place = advance(start, tarbik::LineEditor::kMaxLine).row + 1 < Screen::kRows;
             reading_number = number;
             if (number) {
                 const std::optional<std::int32_t> value = console.read_number_line();
@@ -299,8 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 const std::string bytes(console.read_text_line(limit));
                 const std::u32string line = characters(bytes);
-                check_line(line, limit, terminal);
-                if (in_place) check_echo(screen, start, line, fg, cleared && limit == Console::kMaxLine);
+                check_line(line, limit, port);
+                if (in_place) check_echo(screen, start, line, fg, cleared && limit == tarbik::LineEditor::kMaxLine);
                 if (keys_mode) {
                     FUZZ_REQUIRE(!expected.lines.empty(), "a line read without Enter typed");
                     const std::u32string want = expected.lines.front().substr(0, limit);
@@ -310,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             check_cursor(screen);
             console.flush();
-            check_terminal(vt, terminal, fed, screen);
+            check_terminal(vt, port, fed, screen);
         }
     } catch (const tarbik::ProgramExit& end) {
         status = end.status;
@@ -325,6 +327,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     check_cursor(console.screen());
-    check_terminal(vt, terminal, fed, console.screen());
+    check_terminal(vt, port, fed, console.screen());
     return 0;
 }

@@ -20,12 +20,12 @@
 #include <string>
 
 #include "check.h"
-#include "console/renderer.h"
 #include "console/screen.h"
 #include "console/utf8.h"
 #include "console/view.h"
 #include "support/fakes.h"
 #include "support/vt.h"
+#include "terminal/renderer.h"
 
 namespace {
 
@@ -149,18 +149,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tarbik::TerminalSize window{};
     bool typing = false;
     tarbik::View view = tarbik::view_for(window, screen, typing);
-    tarbik::testing::FakeTerminal terminal;
-    tarbik::FrameBuffer frame(terminal);
+    tarbik::testing::FakePort port;
+    tarbik::FrameBuffer frame(port);
     // Draws the view of the model in the window, as the console does; gives
     // the bytes of the frame.
     auto render = [&] {
         const tarbik::View next = tarbik::view_for(window, screen, typing);
         if (!next.same_layout(view)) renderer.invalidate();
         view = next;
-        terminal.frames.clear();
+        port.frames.clear();
         renderer.render(screen, view, frame);
         frame.send();
-        return terminal.output();
+        return port.output();
     };
     // The model is drawn only from its first clear on, as the console does.
     screen.clear();

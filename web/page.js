@@ -18,7 +18,7 @@
   const FONT = '"DejaVu Sans Mono", "Liberation Mono", "Cascadia Mono", Menlo, Consolas, "Courier New", monospace';
   const CTRL_C = 3;  // stands for Ctrl-Break
   const ENTER = "\r";
-  // What a read gives instead of bytes (as the program's WebTerminal reads it).
+  // What a read gives instead of bytes (as the program's WebPort reads it).
   const READ_TIMEOUT = -1;
   const READ_BREAK = -2;
 

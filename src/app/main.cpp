@@ -12,13 +12,17 @@
 
 namespace {
 
-using NativeTerminal = tarbik::WindowsTerminal;
 using NativeClock = tarbik::WindowsClock;
 using NativeFileSystem = tarbik::WindowsFileSystem;
 
+tarbik::Terminal& native_terminal() {
+    static tarbik::WindowsTerminal terminal;
+    return terminal;
+}
+
 // Why the program cannot run here, or nullptr.
 const char* unusable_console() {
-    if (NativeTerminal::has_console()) return nullptr;
+    if (tarbik::WindowsTerminal::has_console()) return nullptr;
     return "Tarbik potrebuje konzoli Windows: vstup ani vystup nesmi byt presmerovany.\n";
 }
 
@@ -26,13 +30,20 @@ const char* unusable_console() {
 #elif defined(__EMSCRIPTEN__)
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_system.h"
-#include "platform/web/web_terminal.h"
+#include "platform/web/web_port.h"
+#include "terminal/ansi_terminal.h"
 
 namespace {
 
-using NativeTerminal = tarbik::WebTerminal;
 using NativeClock = tarbik::WebClock;
 using NativeFileSystem = tarbik::WebFileSystem;
+
+// The ANSI terminal over the page's xterm.js.
+tarbik::Terminal& native_terminal() {
+    static tarbik::WebPort port;
+    static tarbik::AnsiTerminal terminal(port);
+    return terminal;
+}
 
 // The page's terminal is always there.
 const char* unusable_console() { return nullptr; }
@@ -41,16 +52,23 @@ const char* unusable_console() { return nullptr; }
 #else
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/posix/posix_port.h"
+#include "terminal/ansi_terminal.h"
 
 namespace {
 
-using NativeTerminal = tarbik::PosixTerminal;
 using NativeClock = tarbik::PosixClock;
 using NativeFileSystem = tarbik::PosixFileSystem;
 
+// The ANSI terminal over standard input and output.
+tarbik::Terminal& native_terminal() {
+    static tarbik::PosixPort port;
+    static tarbik::AnsiTerminal terminal(port);
+    return terminal;
+}
+
 const char* unusable_console() {
-    if (!NativeTerminal::output_cannot_address_cursor()) return nullptr;
+    if (!tarbik::PosixPort::output_cannot_address_cursor()) return nullptr;
     return "Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n";
 }
 
@@ -63,10 +81,9 @@ int main(int argc, char** argv) {
         std::fputs(reason, stderr);
         return 1;
     }
-    static NativeTerminal terminal;
     static NativeClock clock;
     static NativeFileSystem files;
-    static tarbik::Console console(terminal, clock, files);
+    static tarbik::Console console(native_terminal(), clock, files);
     int status = 0;
     try {
         status = tarbik::run_program(console);

@@ -1,5 +1,5 @@
 // The console services: the only road from the program's screens to the
-// platform. Text screen (an 80 x 25 PC screen model drawn on the terminal),
+// platform. Text screen (an 80 x 25 PC screen model shown on the terminal),
 // keyboard, line input, pause, the random generator seeded from the clock,
 // the output text file and the end of the program.
 #pragma once
@@ -13,7 +13,6 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/platform.h"
-#include "console/renderer.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "console/view.h"
@@ -29,9 +28,6 @@ struct ProgramExit {
 
 class Console {
 public:
-    // The longest line that line input takes.
-    static constexpr std::size_t kMaxLine = LineEditor::kMaxLine;
-
     Console(Terminal& terminal, Clock& clock, FileSystem& files);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -65,8 +61,6 @@ public:
     Generator& generator() { return generator_; }
 
     // --- Output file ------------------------------------------------------
-    // A new, empty text for the file `name`.
-    void create_text_file(TextFile& file, std::string_view name);
     // Saves the text under its name, after what is written on the screen so
     // far has been shown.
     SaveResult close_text_file(TextFile& file);
@@ -79,41 +73,38 @@ public:
     // on every way out.
     void finish();
 
-    // Sends every change not yet shown, in one write.
+    // Shows on the terminal what is written and not yet shown.
     void flush();
 
     const Screen& screen() const { return screen_; }
 
 private:
     // Keys as they come, with the events of the terminal handled on the way;
-    // a Ctrl-C (Ctrl-Break) is acted on as soon as it is read.
+    // a Ctrl-C (Ctrl-Break) is acted on as soon as it is read. What is
+    // written is shown once no key typed ahead is waiting.
     TypedKey next_key();
     void read_line();
     void check_break();
     [[noreturn]] void act_on_break();
-    void handle_event(InputStatus status);
+    // Text before the first clear, kept for the next flush.
+    void hold_text(std::string_view text);
 
     Terminal& terminal_;
-    const TerminalTraits traits_;
     Clock& clock_;
     FileSystem& files_;
     Screen screen_;
-    Renderer renderer_;
-    FrameBuffer frame_;
-    KeyDecoder decoder_;
     Generator generator_;
     TerminalSize size_{};
     // Until the first clear the screen model is not on the terminal: text
     // goes out as it is, at the terminal's own cursor.
     bool drawn_ = false;
-    bool redraw_ = false;  // the next flush repaints the whole terminal
+    bool redraw_ = false;  // the next flush shows the whole screen anew
     bool typing_ = false;  // a line is being typed at the cursor
-    bool unsent_text_ = false;  // text written since the last frame
+    bool unsent_text_ = false;  // text written since the screen was last shown
     View view_{};
     std::uint32_t sent_version_ = 0;
-    std::array<std::uint8_t, 256> input_{};
-    std::size_t input_pos_ = 0;
-    std::size_t input_size_ = 0;
+    std::array<char, 256> held_{};
+    std::size_t held_size_ = 0;
     LineEditor editor_;
 };
 

@@ -1,6 +1,7 @@
-// The console's seams to the platform: keys in, frames out, the clock and
-// the file system. Each platform implements them in src/platform/<name>/;
-// tests drive the console through their own.
+// The console's seams to the platform: the terminal (screens out, keys in),
+// the clock and the file system. Each platform implements them in
+// src/platform/<name>/, the POSIX and web terminals with the ANSI terminal of
+// src/terminal/; tests drive the console through their own.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "console/generator.h"
+#include "console/keys.h"
 
 namespace tarbik {
 
@@ -21,67 +23,58 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// What the terminal can show, fixed when the console starts.
-struct TerminalTraits {
-    bool utf8 = true;          // the separator as U+2500; otherwise the line-drawing set
-    bool bold_bright = false;  // bright foregrounds as bold (no SGR 90-97)
-    // The terminal draws the screen model's cells itself (draw_cells), as a
-    // console of PC text cells can; otherwise it takes rendered frames.
-    bool draws_cells = false;
-    // read_input gives PC key codes (a character, or 0 and a scan code)
-    // rather than bytes for the key decoder.
-    bool pc_key_codes = false;
+// The width of a character on a terminal that shows nothing outside 7-bit
+// ASCII, as Terminal::character_width counts it.
+constexpr int ascii_only_width(char32_t ch) { return ch >= 0x20 && ch < 0x7F ? 1 : -1; }
+
+// What the keyboard and the window give the console: a key or an event.
+struct KeyEvent {
+    enum class Kind : std::uint8_t {
+        Key,         // `key` was typed
+        Timeout,     // nothing came within the time given
+        Break,       // Ctrl-Break: Ctrl-C typed, the platform's break, an interrupt sent from outside
+        Resized,     // the window changed, or what it shows is no longer known: the screen is shown anew
+        EndOfInput,  // the keyboard is gone: standard input at its end, the terminal closed
+    };
+    Kind kind = Kind::Timeout;
+    TypedKey key{};  // for Key: the PC code, and the character typed for key::kNonAscii
 };
 
-enum class InputStatus {
-    Data,        // bytes were read
-    Timeout,     // nothing came within the time given
-    EndOfInput,  // the keyboard is gone: standard input at its end, the terminal closed
-    Break,       // Ctrl-Break: the platform's break event, or an interrupt sent from outside
-    Resized,     // the window changed its size
-    Resumed,     // the program was stopped and has been continued
-};
-
-struct InputResult {
-    InputStatus status = InputStatus::Timeout;
-    std::size_t count = 0;  // bytes read, for Data
-};
-
+// The window and the keyboard. The console shows its screen through it and
+// reads keys from it; how a terminal does either is its own affair.
 class Terminal {
 public:
     virtual ~Terminal() = default;
 
-    virtual TerminalTraits traits() const = 0;
+    // --- The window ---------------------------------------------------------
     virtual TerminalSize size() const = 0;
+    // Shows `view` of `screen` and puts the cursor where the view says,
+    // all of it anew when `repaint` (the window changed, or what it shows is
+    // not known). It is on the terminal when the call returns.
+    virtual void show(const Screen& screen, const View& view, bool repaint) = 0;
+    // Writes ASCII text and CR LF line ends at the terminal's own cursor, in
+    // its own colours: what the program writes before its first screen.
+    virtual void write_text(std::string_view text) = 0;
+    // Gives the terminal back as it was at start (modes, cursor, colours),
+    // with its cursor where whatever runs next goes on; the last screen
+    // stays as it is. Safe to call more than once.
+    virtual void restore() = 0;
 
-    // Waits up to timeout_ms (forever when negative) for input or an event.
-    virtual InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) = 0;
+    // --- The keyboard -------------------------------------------------------
+    // The next key or event, waiting up to timeout_ms for it (forever when
+    // negative); with 0, only one already at hand, without asking the
+    // system. A Ctrl-C among keys typed ahead is a Break.
+    virtual KeyEvent next_event(int timeout_ms) = 0;
     // Ctrl-Break pressed and not yet acted on.
     virtual bool break_pending() const = 0;
     // Drops every key typed but not read, and the pending Ctrl-Break.
     virtual void discard_input() = 0;
-
     // How many cells a character outside 7-bit ASCII takes on this terminal:
     // 1 for a printable character of one cell, 0 for a combining mark, 2 for
     // a wide character, -1 for one it cannot show or whose typing it cannot
     // tell (a locale that is not UTF-8). Line input takes only the first
-    // kind. Unless the platform knows better, nothing outside ASCII.
-    virtual int character_width(char32_t ch) const;
-
-    // The most bytes one write_frame carries: a frame goes out in one piece
-    // up to this size, and a larger one in several, in order.
-    static constexpr std::size_t kFrameCapacity = 64 * 1024;
-
-    // Sends one frame, or one piece of a frame larger than kFrameCapacity.
-    virtual void write_frame(std::string_view bytes) = 0;
-
-    // For a terminal that draws cells: shows `view` of `screen`, all of it
-    // anew when `repaint` (the window changed, or its content is unknown).
-    virtual void draw_cells(const Screen& screen, const View& view, bool repaint);
-
-    // Gives the terminal back as it was at start (modes, cursor, colours);
-    // the screen stays as it is. Safe to call more than once.
-    virtual void restore() = 0;
+    // kind. Unless the terminal knows better, nothing outside ASCII.
+    virtual int character_width(char32_t ch) const { return ascii_only_width(ch); }
 };
 
 class Clock {

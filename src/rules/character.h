@@ -1,7 +1,6 @@
 // The character record, the race and profession codes and their names.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,39 +52,13 @@ constexpr const CatalogueEntry& profession_entry(std::int32_t code) {
     return profession_catalogue[static_cast<std::size_t>(code - 1)];
 }
 
-// A single-byte text of at most 255 characters, held in place.
-class ShortText {
-public:
-    static constexpr std::size_t kCapacity = 255;
-
-    constexpr ShortText() = default;
-    constexpr explicit ShortText(std::string_view text) { assign(text); }
-
-    // Replaces the whole text; anything past the capacity is cut off.
-    constexpr void assign(std::string_view text) {
-        const std::size_t size = text.size() < kCapacity ? text.size() : kCapacity;
-        std::copy_n(text.data(), size, chars_.data());
-        size_ = static_cast<std::uint8_t>(size);
-    }
-    constexpr std::string_view view() const { return {chars_.data(), size_}; }
-    constexpr std::size_t size() const { return size_; }
-    constexpr bool empty() const { return size_ == 0; }
-
-    friend constexpr bool operator==(const ShortText& a, const ShortText& b) {
-        return a.view() == b.view();
-    }
-
-private:
-    std::array<char, kCapacity> chars_{};
-    std::uint8_t size_ = 0;
-};
-
 // One character. At program start every number is 0 and every text empty.
 struct CharacterSheet {
     std::int32_t race = 0;        // Race code, written by the race prompt
     std::int32_t profession = 0;  // Profession code, written by the profession prompt
-    ShortText race_name;
-    ShortText profession_name;
+    // The sheet's names of the race and the profession, from the catalogues.
+    std::string_view race_name;
+    std::string_view profession_name;
     std::int32_t strength = 0;
     std::int32_t dexterity = 0;
     std::int32_t constitution = 0;
@@ -98,7 +71,7 @@ struct CharacterSheet {
     std::int32_t charisma_bonus = 0;
     std::int32_t hit_points = 0;
     std::int32_t magic_points = 0;
-    ShortText size_class;
+    std::string_view size_class;  // one letter, from the race's traits
     std::int32_t objects_perception_bonus = 0;
     std::int32_t mechanisms_perception_bonus = 0;
     std::int32_t objects_perception = 0;

@@ -115,8 +115,8 @@ constexpr void derive_values(CharacterSheet& sheet) {
     const RaceTraits& race = race_traits[race_index];
     const ProfessionTraits& profession = profession_traits[profession_index];
 
-    sheet.race_name.assign(race_catalogue[race_index].sheet_name);
-    sheet.profession_name.assign(profession_catalogue[profession_index].sheet_name);
+    sheet.race_name = race_catalogue[race_index].sheet_name;
+    sheet.profession_name = profession_catalogue[profession_index].sheet_name;
 
     for (Attribute attribute : all_attributes) {
         sheet.*bonus_fields[index_of(attribute)] = attribute_bonus(attribute_field(sheet, attribute));
@@ -128,7 +128,7 @@ constexpr void derive_values(CharacterSheet& sheet) {
                                             attribute_field(sheet, profession.magic->attribute))
                              : 0;
 
-    sheet.size_class.assign(std::string_view(&race.size_class, 1));
+    sheet.size_class = std::string_view(&race.size_class, 1);
 
     sheet.objects_perception_bonus = race.objects_perception_bonus;
     sheet.mechanisms_perception_bonus = race.mechanisms_perception_bonus;

@@ -80,7 +80,7 @@ void export_sheet(Console& console, const CharacterSheet& sheet) {
         console.write_line("Ukladam...");
 
         TextFile file;
-        console.create_text_file(file, name.view());
+        file.open(name.view());
         write_export(file, sheet);
         const SaveResult saved = console.close_text_file(file);
         if (saved.ok()) {

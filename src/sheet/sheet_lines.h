@@ -14,9 +14,9 @@ namespace tarbik {
 template <typename Out>
 void write_names_line(Out& out, const CharacterSheet& sheet) {
     out.write_text("Rasa a povolani: ");
-    out.write_text(sheet.race_name.view());
+    out.write_text(sheet.race_name);
     out.write_text(" ");
-    out.write_line(sheet.profession_name.view());
+    out.write_line(sheet.profession_name);
 }
 
 // "<label><value> /<bonus>"

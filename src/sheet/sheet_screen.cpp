@@ -37,7 +37,7 @@ void show_sheet(Console& console, const CharacterSheet& sheet) {
     console.write_line();
     console.set_text_color(color::kLightBlue);
     console.write_text("Velikost:   ");
-    console.write_line(sheet.size_class.view());
+    console.write_line(sheet.size_class);
     console.write_line();
 
     console.set_text_color(color::kYellow);

@@ -11,13 +11,15 @@ import unittest
 from typing import Callable
 
 import harness
-from harness import Screen, Session
+import screens
+from harness import Session
+from screens import Screen
 
 
 @dataclasses.dataclass
 class Way:
     name: str
-    state: str | None  # where the run is (harness.go_to); None: it runs by itself
+    state: str | None  # where the run is (screens.go_to); None: it runs by itself
     act: Callable[[unittest.TestCase, Session, Screen | None], None]
     status: int
     typed: str = ""  # typed at the prompt of the state first
@@ -31,7 +33,7 @@ class Way:
 
 def farewell(test, s, screen):
     s.keys("Escape")
-    s.wait_for(harness.at_farewell, what="the farewell")
+    s.wait_for(screens.at_farewell, what="the farewell")
 
 
 def ctrl_c(test, s, screen):
@@ -39,7 +41,7 @@ def ctrl_c(test, s, screen):
     s.keys("C-c")
     test.assertEqual(s.wait_exit(), 255)
     after = s.shell_ready()
-    if row < harness.ROWS:
+    if row < screens.ROWS:
         test.assertEqual(after.row(row), (screen.left_of(row, column) + "^C").rstrip(), "^C at the cursor")
         test.assertEqual(after.cursor[0], row + 1, "the line end after ^C")
         test.assertEqual(after.rows[: row - 1], screen.rows[: row - 1], "the rows above are kept")
@@ -73,7 +75,20 @@ def runs_by_itself(test, s, screen):
 
 
 def piped_run_to_the_farewell(test, s, screen):
-    s.wait_for(harness.at_farewell, what="the farewell")
+    s.wait_for(screens.at_farewell, what="the farewell")
+
+
+def ends_below(question_row, question):
+    """The keyboard goes away at a question: the shell's next line starts on
+    the row below it, not behind it."""
+
+    def act(test, s, screen):
+        after = s.shell_ready()
+        test.assertEqual(after.row(question_row), question, "the question as it was")
+        test.assertEqual(after.cursor[0], question_row + 1, "the shell's prompt on the row below")
+        test.assertEqual(after.row(question_row + 1), harness.PROMPT.rstrip())
+
+    return act
 
 
 def suspend_and_resume(finish):
@@ -99,14 +114,14 @@ def suspend_and_resume(finish):
 def escape_to_farewell(test, s):
     # Escape alone is taken at once only in raw mode again: no Enter needed.
     s.keys("Escape")
-    s.wait_for(harness.at_farewell, what="the farewell")
+    s.wait_for(screens.at_farewell, what="the farewell")
 
 
 def on_to_the_sheet(test, s):
     s.keys("Enter")
-    s.wait_for(harness.at_profession_prompt, what="the profession prompt")
-    harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
-    screen = s.wait_for(harness.at_sheet, what="the sheet")
+    s.wait_for(screens.at_profession_prompt, what="the profession prompt")
+    screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+    screen = s.wait_for(screens.at_sheet, what="the sheet")
     test.assertEqual(screen.row(1), "Rasa a povolani: TRPASLIK VALECNIK", "the typed 3 survived the suspension")
     s.type("k")
 
@@ -144,7 +159,10 @@ WAYS = [
     Way("SIGFPE at the race prompt", "race", by_signal(signal.SIGFPE), 128 + signal.SIGFPE),
     Way("standard input /dev/null", None, runs_by_itself, 1, session={"stdin": "null"}),
     Way("piped keys to the farewell", None, piped_run_to_the_farewell, 0, session={"stdin": b"\r1\r1\rk"}),
-    Way("piped keys that end at the race prompt", None, runs_by_itself, 1, session={"stdin": b"\r"}),
+    Way("piped keys that end at the race prompt", None, ends_below(12, "Napis cislo od 1 do 7 ->"), 1,
+        session={"stdin": b"\r"}),
+    Way("piped keys that end at the profession prompt", None, ends_below(10, " Napis cislo od 1 do 5 -> 1"), 1,
+        session={"stdin": b"\r3\r1"}),
     Way("Ctrl-Z at the menu, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0),
     Way("Ctrl-Z at the race prompt, fg, Enter", "race", suspend_and_resume(on_to_the_sheet), 0, typed="3"),
     Way("Ctrl-Z at the menu, run from a sh script, fg, Escape", "menu", suspend_and_resume(escape_to_farewell), 0,
@@ -159,7 +177,7 @@ class WaysOut(unittest.TestCase):
             with self.subTest(way.name), Session(**way.session) as s:
                 screen = None
                 if way.state is not None:
-                    harness.go_to(s, way.state)
+                    screens.go_to(s, way.state)
                     if way.typed:
                         s.type(way.typed)
                     cursor_row = {"race": 12, "profession": 10, "export": 3}.get(way.state)
@@ -188,7 +206,7 @@ class WaysOut(unittest.TestCase):
         # other, so that the order does not depend on timing: the script
         # first, then tarbik. After fg the program must go on where it was.
         with Session() as s:
-            harness.go_to(s, "menu")
+            screens.go_to(s, "menu")
             s.signal_wrapper(signal.SIGTSTP)
             s.wait_for(lambda sc: sc.contains("Stopped") and sc.row(sc.cursor[0]) == harness.PROMPT.rstrip(),
                        what="the shell's report of the stopped job")
@@ -196,10 +214,10 @@ class WaysOut(unittest.TestCase):
             s.wait_state("T")
             s.type("fg")
             s.keys("Enter")
-            screen = s.wait_for(harness.at_menu, what="the menu redrawn after fg")
-            self.assertEqual(screen.rows, harness.MENU)
+            screen = s.wait_for(screens.at_menu, what="the menu redrawn after fg")
+            self.assertEqual(screen.rows, screens.MENU)
             s.keys("Escape")
-            s.wait_for(harness.at_farewell, what="the farewell")
+            s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             before, after = s.stty()
             self.assertEqual(before, after)

@@ -6,44 +6,9 @@ import os
 import unittest
 
 import harness
-from harness import FG, BG, Session
-
-TITLE = " Export tarbiku do textoveho souboru"
-
-
-def expected_file(v) -> bytes:
-    carry = v["load1"]
-    lines = [
-        "OSOBNI DENIK",
-        "",
-        f"Rasa a povolani: {v['race_name']} {v['profession_name']}",
-        "",
-        f"Zivoty: {v['hit_points']}",
-        f"Magy:   {v['magic_points']}",
-        "",
-        f"Sila:        {v['strength']} /{v['strength_bonus']}",
-        f"Obratnost:   {v['dexterity']} /{v['dexterity_bonus']}",
-        f"Odolnost:    {v['constitution']} /{v['constitution_bonus']}",
-        f"Inteligence: {v['intelligence']} /{v['intelligence_bonus']}",
-        f"Charisma:    {v['charisma']} /{v['charisma_bonus']}",
-        "",
-        "Postreh:",
-        f"OBJEKTY: {v['objects_perception']}%",
-        f"MECHAN.: {v['mechanisms_perception']}%",
-        "",
-        "Nosnost:",
-        f"ZADNE NALOZENI: {carry} mn",
-        f"MIRNE NALOZENI: {2 * carry} mn",
-        f"STRED.NALOZENI: {3 * carry} mn",
-        f"VELKE NALOZENI: {4 * carry} mn",
-        "",
-        f"Pohyblivost:{v['movement']}",
-        "",
-        "Zkusenost: 0",
-        "Uroven   : 1",
-    ]
-    return "".join(line + "\r\n" for line in lines).encode("ascii")
-
+import screens
+from harness import Session
+from screens import FG, BG
 
 def files_under(top):
     found = []
@@ -55,13 +20,13 @@ def files_under(top):
 
 class Export(unittest.TestCase):
     def start_export(self, s, race=3, profession=1):
-        sheet = harness.read_sheet(harness.go_to(s, "sheet", race, profession))
+        sheet = screens.read_sheet(screens.go_to(s, "sheet", race, profession))
         s.type("e")
-        screen = s.wait_for(harness.at_export_prompt, what="the export prompt")
+        screen = s.wait_for(screens.at_export_prompt, what="the export prompt")
         return sheet, screen
 
     def finish(self, s):
-        s.wait_for(harness.at_farewell, what="the farewell after the export")
+        s.wait_for(screens.at_farewell, what="the farewell after the export")
         self.assertEqual(s.wait_exit(), 0)
         before, after = s.stty()
         self.assertEqual(before, after)
@@ -69,19 +34,19 @@ class Export(unittest.TestCase):
     def test_export_screen(self):
         with Session() as s:
             _, screen = self.start_export(s)
-            self.assertEqual(screen.rows, [TITLE, "", harness.EXPORT_ASK.rstrip()] + [""] * 22, screen.dump())
+            self.assertEqual(screen.rows, [screens.EXPORT_TITLE, "", screens.EXPORT_ASK.rstrip()] + [""] * 22, screen.dump())
             self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
             self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
             s.type("abc")
-            screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + "abc", what="the typed name")
+            screen = s.wait_for(lambda sc: sc.row(3) == screens.EXPORT_ASK + "abc", what="the typed name")
             self.assertEqual(screen.colours_of(3, 71, 73), {(FG[14], BG[0])}, "the name is typed in yellow")
             self.assertEqual(screen.cursor, (3, 74))
             s.keys("Enter")
             self.finish(s)
-            plain = harness.strip_escapes(s.log())
+            plain = screens.strip_escapes(s.log())
             after_name = plain[plain.rindex(b"TXT:") :]
             for earlier, later in [(b"abc", b"Ukladam..."), (b"Ukladam...", b"Ulozeno."),
-                                   (b"Ulozeno.", harness.FAREWELL[0].encode())]:
+                                   (b"Ulozeno.", screens.FAREWELL[0].encode())]:
                 self.assertIn(earlier, after_name)
                 self.assertIn(later, after_name)
                 self.assertLess(after_name.index(earlier), after_name.index(later), f"{earlier!r} before {later!r}")
@@ -99,12 +64,12 @@ class Export(unittest.TestCase):
         for race, profession, typed, file_name in cases:
             with self.subTest(typed=typed), Session() as s:
                 sheet, _ = self.start_export(s, race, profession)
-                harness.answer(s, typed, lambda sc: (sc.row(3) + sc.row(4)) == (harness.EXPORT_ASK + typed).rstrip())
+                screens.answer(s, typed, lambda sc: (sc.row(3) + sc.row(4)) == (screens.EXPORT_ASK + typed).rstrip())
                 self.finish(s)
                 self.assertEqual(files_under(s.workdir), [file_name])
                 with open(os.path.join(s.workdir, file_name), "rb") as f:
                     data = f.read()
-                self.assertEqual(data, expected_file(sheet))
+                self.assertEqual(data, screens.expected_file(sheet))
                 self.assertEqual(data.count(b"\r\n"), 27)
 
     def test_czech_letters_in_the_name(self):
@@ -120,13 +85,13 @@ class Export(unittest.TestCase):
             with self.subTest(env=env, typed=typed), Session(env=env) as s:
                 sheet, _ = self.start_export(s, 3, 1)
                 s.type(typed)
-                screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + echo, what=f"the echo {echo!r}")
-                self.assertEqual(screen.cursor, (3, len(harness.EXPORT_ASK) + len(echo) + 1), screen.dump())
+                screen = s.wait_for(lambda sc: sc.row(3) == screens.EXPORT_ASK + echo, what=f"the echo {echo!r}")
+                self.assertEqual(screen.cursor, (3, len(screens.EXPORT_ASK) + len(echo) + 1), screen.dump())
                 s.keys("Enter")
                 self.finish(s)
                 self.assertEqual(files_under(s.workdir), [file_name])
                 with open(os.path.join(s.workdir, file_name), "rb") as f:
-                    self.assertEqual(f.read(), expected_file(sheet))
+                    self.assertEqual(f.read(), screens.expected_file(sheet))
 
     def test_existing_file_is_replaced(self):
         with Session() as s:
@@ -134,10 +99,10 @@ class Export(unittest.TestCase):
             with open(old, "wb") as f:
                 f.write(b"x" * 5000)
             sheet, _ = self.start_export(s, 6, 2)
-            harness.answer(s, "old", lambda sc: sc.row(3).endswith("TXT: old"))
+            screens.answer(s, "old", lambda sc: sc.row(3).endswith("TXT: old"))
             self.finish(s)
             with open(old, "rb") as f:
-                self.assertEqual(f.read(), expected_file(sheet))
+                self.assertEqual(f.read(), screens.expected_file(sheet))
 
     def test_failed_export_then_a_good_name(self):
         # what is in the directory first, the name that fails, the reason shown
@@ -155,9 +120,9 @@ class Export(unittest.TestCase):
                         pass
                 present = files_under(s.workdir)
                 sheet, _ = self.start_export(s)
-                harness.answer(s, bad, lambda sc: sc.row(3).endswith("TXT: " + bad))
+                screens.answer(s, bad, lambda sc: sc.row(3).endswith("TXT: " + bad))
                 message = f"Soubor {bad}.txt nelze ulozit: {reason}."
-                screen = s.wait_for(lambda sc: sc.row(5) == message and harness.at_export_retry(sc, 6),
+                screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
                                     what="the failure message and the prompt again")
                 self.assertEqual(screen.row(4), "Ukladam...")
                 self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])}, "the failure is shown in light red")
@@ -165,17 +130,17 @@ class Export(unittest.TestCase):
                 self.assertEqual(files_under(s.workdir), present, "nothing created under the bad name")
                 self.assertIsNone(s.status(), "the program goes on after a failed export")
 
-                harness.answer(s, "good", lambda sc: sc.row(6).endswith("TXT: good"))
+                screens.answer(s, "good", lambda sc: sc.row(6).endswith("TXT: good"))
                 self.finish(s)
                 self.assertEqual(files_under(s.workdir), sorted(present + ["good.txt"]))
                 with open(os.path.join(s.workdir, "good.txt"), "rb") as f:
-                    self.assertEqual(f.read(), expected_file(sheet))
+                    self.assertEqual(f.read(), screens.expected_file(sheet))
 
     def test_export_from_piped_keys(self):
         # Keys from a pipe, lines ended by LF: a whole run with an export.
         with Session(stdin=b"\n3\n1\nepiped\n") as s:
             self.assertEqual(s.wait_exit(), 0)
-            s.wait_for(harness.at_farewell, what="the farewell")
+            s.wait_for(screens.at_farewell, what="the farewell")
             with open(os.path.join(s.workdir, "piped.txt"), "rb") as f:
                 data = f.read()
             self.assertTrue(data.startswith(b"OSOBNI DENIK\r\n\r\nRasa a povolani: TRPASLIK VALECNIK\r\n"), data)

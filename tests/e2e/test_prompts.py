@@ -5,37 +5,10 @@ and the answers that lead on to the sheet."""
 import unittest
 
 import harness
+import screens
 import rulebook
-from harness import FG, BG, Session
-
-RACE_PROMPT = [
-    "",
-    " Zadej rasu tve postavy jako cislo:",
-    "",
-    " 1 - hobit",
-    " 2 - kuduk",
-    " 3 - trpaslik",
-    " 4 - elf",
-    " 5 - clovek",
-    " 6 - barbar",
-    " 7 - kroll",
-    "",
-    "Napis cislo od 1 do 7 ->",
-] + [""] * 13
-
-PROFESSION_PROMPT = [
-    "",
-    " Zadej povolani tve postavy jako cislo:",
-    "",
-    " 1 - valecnik",
-    " 2 - hranicar",
-    " 3 - alchymista",
-    " 4 - kouzelnik",
-    " 5 - zlodej",
-    "",
-    " Napis cislo od 1 do 5 ->",
-] + [""] * 15
-
+from harness import Session
+from screens import FG, BG
 
 class Key(str):
     """A tmux key name (as opposed to literal text) in an input sequence."""
@@ -57,47 +30,31 @@ def send(session: Session, sequence, row: int, prompt: str) -> None:
 
 
 class Prompts(unittest.TestCase):
-    def assert_race_prompt(self, screen):
-        self.assertEqual(screen.rows, RACE_PROMPT, screen.dump())
-        self.assertEqual(screen.cursor, (12, 26), "the cursor waits behind the race prompt")
-        self.assertEqual(screen.colours_of(2), {(FG[11], BG[0])})
-        for row in range(4, 11):
-            self.assertEqual(screen.colours_of(row), {(FG[7], BG[0])}, f"row {row}")
-        self.assertEqual(screen.colours_of(12), {(FG[10], BG[0])})
-
-    def assert_profession_prompt(self, screen):
-        self.assertEqual(screen.rows, PROFESSION_PROMPT, screen.dump())
-        self.assertEqual(screen.cursor, (10, 27), "the cursor waits behind the profession prompt")
-        self.assertEqual(screen.colours_of(2), {(FG[11], BG[0])})
-        for row in range(4, 9):
-            self.assertEqual(screen.colours_of(row), {(FG[7], BG[0])}, f"row {row}")
-        self.assertEqual(screen.colours_of(10), {(FG[10], BG[0])})
-
     def test_refused_answers_redraw_their_prompt(self):
         race_refusals = ["0", "8", "-1", "100", "abc", "7x", "-", "99999999999", "$FFFFFFFF"]
         profession_refusals = ["6", "0", "-5", "xyz"]
         with Session() as s:
-            self.assert_race_prompt(harness.go_to(s, "race"))
+            screens.assert_race_prompt(self, screens.go_to(s, "race"))
             for typed in race_refusals:
                 with self.subTest(prompt="race", typed=typed):
-                    harness.answer(s, typed, lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> " + typed)
-                    screen = s.wait_for(harness.at_race_prompt, what=f"the race prompt again after {typed!r}")
-                    self.assert_race_prompt(screen)
-            harness.answer(s, "6", lambda sc: sc.row(12).endswith("-> 6"))
-            self.assert_profession_prompt(s.wait_for(harness.at_profession_prompt))
+                    screens.answer(s, typed, lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> " + typed)
+                    screen = s.wait_for(screens.at_race_prompt, what=f"the race prompt again after {typed!r}")
+                    screens.assert_race_prompt(self, screen)
+            screens.answer(s, "6", lambda sc: sc.row(12).endswith("-> 6"))
+            screens.assert_profession_prompt(self, s.wait_for(screens.at_profession_prompt))
             for typed in profession_refusals:
                 with self.subTest(prompt="profession", typed=typed):
-                    harness.answer(s, typed, lambda sc: sc.row(10) == " Napis cislo od 1 do 5 -> " + typed)
-                    screen = s.wait_for(harness.at_profession_prompt, what=f"the profession prompt after {typed!r}")
-                    self.assert_profession_prompt(screen)
+                    screens.answer(s, typed, lambda sc: sc.row(10) == " Napis cislo od 1 do 5 -> " + typed)
+                    screen = s.wait_for(screens.at_profession_prompt, what=f"the profession prompt after {typed!r}")
+                    screens.assert_profession_prompt(self, screen)
             self.assertNotIn(b"Zadej rasu", s.log().split(b"Zadej povolani", 1)[1], "the race is not asked again")
-            harness.answer(s, "4", lambda sc: sc.row(10).endswith("-> 4"))
-            screen = s.wait_for(harness.at_sheet, what="the sheet")
+            screens.answer(s, "4", lambda sc: sc.row(10).endswith("-> 4"))
+            screen = s.wait_for(screens.at_sheet, what="the sheet")
             self.assertEqual(screen.row(1), "Rasa a povolani: BARBAR KOUZELNIK")
 
     def test_typed_answer_is_echoed_in_the_prompt_colour(self):
         with Session() as s:
-            harness.go_to(s, "race")
+            screens.go_to(s, "race")
             s.type("42")
             screen = s.wait_for(lambda sc: sc.row(12).endswith("-> 42"), what="the echo")
             self.assertEqual(screen.cursor, (12, 28))
@@ -105,25 +62,25 @@ class Prompts(unittest.TestCase):
 
     def test_empty_line_moves_the_cursor_down(self):
         with Session() as s:
-            harness.go_to(s, "race")
+            screens.go_to(s, "race")
             s.keys("Enter")
             screen = s.wait_for(lambda sc: sc.cursor == (13, 1), what="the cursor on row 13")
-            self.assertEqual(screen.rows, RACE_PROMPT, "the prompt is not redrawn")
+            self.assertEqual(screen.rows, screens.RACE_PROMPT, "the prompt is not redrawn")
             s.keys("Enter")
             screen = s.wait_for(lambda sc: sc.cursor == (14, 1), what="the cursor on row 14")
-            self.assertEqual(screen.rows, RACE_PROMPT)
-            harness.answer(s, "4", lambda sc: sc.row(14) == "4")
-            s.wait_for(harness.at_profession_prompt, what="the profession prompt")
+            self.assertEqual(screen.rows, screens.RACE_PROMPT)
+            screens.answer(s, "4", lambda sc: sc.row(14) == "4")
+            s.wait_for(screens.at_profession_prompt, what="the profession prompt")
             s.keys("Enter")
             screen = s.wait_for(lambda sc: sc.cursor == (11, 1), what="the cursor on row 11")
-            self.assertEqual(screen.rows, PROFESSION_PROMPT)
-            harness.answer(s, "2", lambda sc: sc.row(11) == "2")
-            screen = s.wait_for(harness.at_sheet, what="the sheet")
+            self.assertEqual(screen.rows, screens.PROFESSION_PROMPT)
+            screens.answer(s, "2", lambda sc: sc.row(11) == "2")
+            screen = s.wait_for(screens.at_sheet, what="the sheet")
             self.assertEqual(screen.row(1), "Rasa a povolani: ELF HRANICAR")
 
     def test_a_line_takes_at_most_126_characters(self):
         with Session() as s:
-            harness.go_to(s, "race")
+            screens.go_to(s, "race")
             s.type("1" * 200)
             s.keys("BSpace")
             s.type("2")
@@ -136,7 +93,7 @@ class Prompts(unittest.TestCase):
             self.assertEqual(screen.rows[13:], [""] * 12)
             self.assertEqual(screen.cursor, (13, 72))
             s.keys("Enter")
-            self.assert_race_prompt(s.wait_for(harness.at_race_prompt, what="the race prompt again"))
+            screens.assert_race_prompt(self, s.wait_for(screens.at_race_prompt, what="the race prompt again"))
 
     def test_accepted_answers(self):
         B, E = Key("BSpace"), Key("Escape")
@@ -153,13 +110,13 @@ class Prompts(unittest.TestCase):
         ]
         for race_in, prof_in, race, profession in cases:
             with self.subTest(race=race_in, profession=prof_in), Session() as s:
-                harness.go_to(s, "race")
+                screens.go_to(s, "race")
                 send(s, race_in, 12, "Napis cislo od 1 do 7 -> ")
                 s.keys("Enter")
-                s.wait_for(harness.at_profession_prompt, what="the profession prompt")
+                s.wait_for(screens.at_profession_prompt, what="the profession prompt")
                 send(s, prof_in, 10, " Napis cislo od 1 do 5 -> ")
                 s.keys("Enter")
-                screen = s.wait_for(harness.at_sheet, what="the sheet")
+                screen = s.wait_for(screens.at_sheet, what="the sheet")
                 self.assertEqual(
                     screen.row(1), f"Rasa a povolani: {rulebook.RACES[race].name} {rulebook.PROFESSIONS[profession].name}"
                 )

@@ -10,27 +10,16 @@ import unittest
 from typing import Callable
 
 import harness
-from harness import ACTION_PROMPT, PROMPT, SEPARATOR, Screen, Session
+import screens
+from harness import PROMPT, Session
+from screens import ACTION_PROMPT, NOTICE, SEPARATOR, Screen, sheet_on
 
-NOTICE = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."
 FAREWELL_STATUS = 0
-
-
-def sheet_on(height: int) -> Callable[[Screen], bool]:
-    """The sheet at the top of a terminal of `height` rows (24 or more), the
-    cursor shown on the row after the action prompt or, with 24 rows, where
-    that row is missing, hidden."""
-
-    def shown(s: Screen) -> bool:
-        cursor = (not s.cursor_visible) if height < 25 else (s.cursor_visible and s.cursor == (25, 1))
-        return s.row(1).startswith("Rasa a povolani: ") and s.row(24) == ACTION_PROMPT and cursor
-
-    return shown
 
 
 def finish_at_the_farewell(test: unittest.TestCase, s: Session, key: str = "k") -> None:
     s.type(key)
-    s.wait_for(harness.at_farewell, what="the farewell")
+    s.wait_for(screens.at_farewell, what="the farewell")
     test.assertEqual(s.wait_exit(), FAREWELL_STATUS)
     before, after = s.stty()
     test.assertIsNotNone(before)
@@ -49,7 +38,7 @@ def wait_or_look(s: Session, condition: Callable[[Screen], bool], what: str) -> 
     at the end of the wait, for the assertions to tell what is wrong."""
     try:
         return s.wait_for(condition, what=what)
-    except harness.Timeout:
+    except screens.Timeout:
         return s.screen()
 
 
@@ -84,24 +73,24 @@ def sgr_codes(data: bytes) -> list[list[int]]:
 class SizesAtTheStart(unittest.TestCase):
     def test_the_whole_sheet_on_80_by_24(self):
         with Session(rows=24) as s:
-            harness.go_to(s, "profession")
-            harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            screens.go_to(s, "profession")
+            screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
             screen = s.wait_for(sheet_on(24), what="the sheet on 24 rows")
             self.assertEqual(screen.height, 24)
-            values = harness.read_sheet(screen)
+            values = screens.read_sheet(screen)
             self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
             self.assertEqual(screen.row(23), SEPARATOR)
             self.assertFalse(screen.contains("Okno je male"), f"no notice on 80 x 24\n{screen.dump()}")
 
-            again = harness.next_sheet(s, "n", sheet_on(24))
-            harness.read_sheet(again)
+            again = screens.next_sheet(s, "n", sheet_on(24))
+            screens.read_sheet(again)
             self.assertFalse(again.contains("Okno je male"))
             finish_at_the_farewell(self, s)
 
     def test_the_hidden_cursor_of_80_by_24_through_ctrl_z_fg_and_ctrl_c(self):
         with Session(rows=24) as s:
-            harness.go_to(s, "profession")
-            harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            screens.go_to(s, "profession")
+            screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
             before = s.wait_for(sheet_on(24), what="the sheet on 24 rows, the cursor hidden")
             s.keys("C-z")
             s.wait_state("T")
@@ -128,11 +117,11 @@ class SizesAtTheStart(unittest.TestCase):
         with Session(columns=100, rows=40, setup=fill) as s:
             s.wait_for(lambda sc: sc.rows == ["#" * 100] * 40, what="the old text on every cell")
             s.type("g")
-            menu = s.wait_for(harness.at_menu, what="the main menu")
-            self.assertEqual(menu.rows, harness.MENU + [""] * 15, f"menu at the top left, nothing else\n{menu.dump()}")
+            menu = s.wait_for(screens.at_menu, what="the main menu")
+            self.assertEqual(menu.rows, screens.MENU + [""] * 15, f"menu at the top left, nothing else\n{menu.dump()}")
 
-            sheet = harness.go_to(s, "sheet")
-            harness.read_sheet(sheet)
+            sheet = screens.go_to(s, "sheet")
+            screens.read_sheet(sheet)
             self.assertEqual(sheet.rows[25:], [""] * 15, "below the sheet")
             self.assertTrue(all(len(r) <= 80 for r in sheet.rows), "nothing right of column 80")
             self.assertFalse(sheet.contains("#"), sheet.dump())
@@ -178,7 +167,7 @@ class Resizing(unittest.TestCase):
 
     def test_the_sheet_is_redrawn_for_every_size(self):
         with Session() as s:
-            reference = harness.go_to(s, "sheet")
+            reference = screens.go_to(s, "sheet")
             for view in SHEET_VIEWS:
                 with self.subTest(f"{view.columns} x {view.rows}"):
                     s.resize(view.columns, view.rows)
@@ -209,13 +198,13 @@ class Resizing(unittest.TestCase):
                             f"colours of sheet row {view.first + n} on terminal row {n + 1}",
                         )
             # The program still reads its keys after all that.
-            again = harness.next_sheet(s, "n")
-            harness.read_sheet(again)
+            again = screens.next_sheet(s, "n")
+            screens.read_sheet(again)
             finish_at_the_farewell(self, s)
 
     def test_typed_input_is_kept_through_resizes(self):
         with Session() as s:
-            before = harness.go_to(s, "race")
+            before = screens.go_to(s, "race")
             steps = [
                 # (typed or key, the window after it, the echo expected)
                 ("1", (100, 30), "1"),
@@ -240,17 +229,17 @@ class Resizing(unittest.TestCase):
                 )
                 self.assertEqual(screen.rows[:11], before.rows[:11], "the race list above the prompt")
             s.keys("Enter")
-            s.wait_for(harness.at_profession_prompt, what="the profession prompt: race 1 taken")
-            harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
-            sheet = s.wait_for(harness.at_sheet, what="the sheet")
+            s.wait_for(screens.at_profession_prompt, what="the profession prompt: race 1 taken")
+            screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            sheet = s.wait_for(screens.at_sheet, what="the sheet")
             self.assertEqual(sheet.row(1), "Rasa a povolani: HOBIT VALECNIK")
             finish_at_the_farewell(self, s)
 
     def test_a_narrow_window_follows_the_cursor(self):
         with Session() as s:
-            harness.go_to(s, "export")
+            screens.go_to(s, "export")
             s.resize(70, 25)
-            ask = harness.EXPORT_ASK
+            ask = screens.EXPORT_ASK
             # (key, the text of the line after it)
             steps = [("ab", "ab"), ("cdef", "abcdef"), ("BSpace", "abcde"), ("BSpace", "abcd")]
             for key, typed in steps:
@@ -285,17 +274,17 @@ class Suspension:
 
 
 def roll_again_and_end(test, s):
-    harness.read_sheet(harness.next_sheet(s, "n"))
+    screens.read_sheet(screens.next_sheet(s, "n"))
     finish_at_the_farewell(test, s)
 
 
 def correct_the_race_and_end(test, s):
     s.keys("BSpace")
     s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 ->", what="the 4 erased")
-    harness.answer(s, "2", lambda sc: sc.row(12).endswith("-> 2"))
-    s.wait_for(harness.at_profession_prompt, what="the profession prompt")
-    harness.answer(s, "5", lambda sc: sc.row(10).endswith("-> 5"))
-    sheet = s.wait_for(harness.at_sheet, what="the sheet")
+    screens.answer(s, "2", lambda sc: sc.row(12).endswith("-> 2"))
+    s.wait_for(screens.at_profession_prompt, what="the profession prompt")
+    screens.answer(s, "5", lambda sc: sc.row(10).endswith("-> 5"))
+    sheet = s.wait_for(screens.at_sheet, what="the sheet")
     test.assertEqual(sheet.row(1), "Rasa a povolani: KUDUK ZLODEJ")
     finish_at_the_farewell(test, s)
 
@@ -310,7 +299,7 @@ class Suspending(unittest.TestCase):
     def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(self):
         for case in SUSPENSIONS:
             with self.subTest(case.name), Session() as s:
-                harness.go_to(s, case.state)
+                screens.go_to(s, case.state)
                 if case.typed:
                     s.type(case.typed)
                     s.wait_for(lambda sc: sc.row(12).endswith(f"-> {case.typed}"), what="the typed text")
@@ -346,12 +335,12 @@ class Suspending(unittest.TestCase):
                     s,
                     lambda sc: sc.rows == before.rows
                     and sc.cursor == before.cursor
-                    and all(painted(sc, row) == painted(before, row) for row in range(1, harness.ROWS + 1)),
+                    and all(painted(sc, row) == painted(before, row) for row in range(1, screens.ROWS + 1)),
                     "the screen redrawn",
                 )
                 self.assertEqual(resumed.rows, before.rows)
                 self.assertEqual(resumed.cursor, before.cursor)
-                for row in range(1, harness.ROWS + 1):
+                for row in range(1, screens.ROWS + 1):
                     self.assertEqual(painted(resumed, row), painted(before, row), f"row {row} redrawn")
                 case.go_on(self, s)
 
@@ -376,13 +365,13 @@ class Locales(unittest.TestCase):
     def test_the_separator_in_each_locale(self):
         for name, env, utf8 in LOCALES:
             with self.subTest(name), Session(env=env) as s:
-                screen = harness.go_to(s, "sheet")
+                screen = screens.go_to(s, "sheet")
                 self.assertEqual(screen.row(23), SEPARATOR, "79 line characters")
                 # Every other row reads right: the line-drawing set is left again.
-                harness.read_sheet(screen)
-                again = harness.next_sheet(s, "n")
+                screens.read_sheet(screen)
+                again = screens.next_sheet(s, "n")
                 self.assertEqual(again.row(23), SEPARATOR)
-                harness.read_sheet(again)
+                screens.read_sheet(again)
                 finish_at_the_farewell(self, s)
                 log = s.log()
                 if utf8:
@@ -433,10 +422,10 @@ class TerminalTypes(unittest.TestCase):
         for term, bold_bright in TERMS:
             session = {"unset": ("TERM",)} if term is None else {"env": {"TERM": term}}
             with self.subTest(f"TERM={term}" if term else "TERM unset"), Session(**session) as s:
-                menu = s.wait_for(harness.at_menu, what="the main menu")
-                self.assertEqual(menu.rows, harness.MENU)
-                screen = harness.go_to(s, "sheet")
-                harness.read_sheet(screen)
+                menu = s.wait_for(screens.at_menu, what="the main menu")
+                self.assertEqual(menu.rows, screens.MENU)
+                screen = screens.go_to(s, "sheet")
+                screens.read_sheet(screen)
                 colours = neutral_colours(screen, bold_bright)
                 if reference is None:
                     reference = colours
@@ -454,7 +443,7 @@ class TerminalTypes(unittest.TestCase):
                     self.assertTrue(bright_codes, "SGR 90-97 for the bright colours")
                     self.assertEqual(bold_cells, [], "nothing bold")
 
-                harness.read_sheet(harness.next_sheet(s, "n"))
+                screens.read_sheet(screens.next_sheet(s, "n"))
                 finish_at_the_farewell(self, s)
 
     def test_a_dumb_terminal_is_refused(self):
@@ -482,7 +471,7 @@ class HangUp(unittest.TestCase):
     def test_sighup_ends_the_program_without_a_byte_more(self):
         for state, typed in HANG_UPS:
             with self.subTest(state), Session() as s:
-                harness.go_to(s, state)
+                screens.go_to(s, state)
                 if typed:
                     s.type(typed)
                     s.wait_for(lambda sc: sc.contains(typed) and sc.row(sc.cursor[0]).endswith(typed),

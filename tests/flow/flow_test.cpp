@@ -66,7 +66,7 @@ int run_whole_program(Console& console) {
 // The menu shown first: the banner before it, then the menu on a cleared screen.
 TEST(Flow, EscapeAtTheMainMenuShowsTheFarewellAndEndsWithStatusZero) {
     Session s;
-    s.terminal.type("\x1b");
+    s.port.type("\x1b");
     EXPECT_EQ(s.run(run_whole_program), 0);
     EXPECT_EQ(screen_text(s.console.screen()), kFarewell);
     EXPECT_EQ(s.console.screen().cursor_row(), 3);
@@ -74,17 +74,18 @@ TEST(Flow, EscapeAtTheMainMenuShowsTheFarewellAndEndsWithStatusZero) {
     EXPECT_EQ(s.clock.pauses, std::vector<int>{500});
     EXPECT_EQ(s.clock.reads, 0);
     // The banner went out on its own, where the terminal's cursor was, before
-    // the menu cleared the screen.
-    ASSERT_GE(s.terminal.frames.size(), 3u);
-    EXPECT_EQ(s.terminal.frames[0], std::string(kStartBanner) + "\r\n");
-    EXPECT_EQ(s.terminal.frames[1].rfind("\x1b[H\x1b[2J", 0), 0u);
+    // the menu cleared the screen; the start modes went out with it, once.
+    ASSERT_GE(s.port.frames.size(), 3u);
+    EXPECT_EQ(s.port.frames[0], std::string(kStartModes) + std::string(kStartBanner) + "\r\n");
+    EXPECT_EQ(s.port.modes_started, 1);
+    EXPECT_EQ(s.port.frames[1].rfind("\x1b[H\x1b[2J", 0), 0u);
     // Farewell: white on black.
     EXPECT_EQ(s.console.screen().at(0, 0), (Cell{'T', color::kWhite, color::kBlack}));
 }
 
 TEST(Flow, MainMenuScreenTextsColoursAndCursor) {
     Session s;
-    s.terminal.type("x");
+    s.port.type("x");
     EXPECT_EQ(s.run([](Console& c) { show_main_menu(c); }), 1);  // keys run out
     // (The second display, after "x", is what the screen holds now.)
     const Screen& screen = s.console.screen();
@@ -118,7 +119,7 @@ TEST(Flow, EveryOtherKeyAtTheMainMenuRedrawsItFromItsClear) {
     for (const Case& c : {Case{"x\r", 1, true}, Case{" \t\x7f\r", 3, true}, Case{"\x1b[A\r", 2, true},
                           Case{"\x1b[A\x1b", 2, false}, Case{"\n", 0, true}, Case{"\xc3\xa9\r", 1, true}}) {
         Session s;
-        s.terminal.type(c.keys);
+        s.port.type(c.keys);
         bool result = false;
         EXPECT_EQ(s.run([&](Console& console) { result = show_main_menu(console); }), -1) << c.keys;
         EXPECT_EQ(result, c.generate) << c.keys;
@@ -142,7 +143,7 @@ TEST(Flow, RacePromptAcceptsOneToSevenAndRedrawsOnAnythingElse) {
         Session s;
         // The key after an Escape comes 100 ms later: a lone Escape must be
         // decided by then (it empties the line) and not take that key as Alt.
-        s.terminal.type_pausing_after_escape(c.lines, 100);
+        s.port.type_pausing_after_escape(c.lines, 100);
         std::int32_t race = 0;
         EXPECT_EQ(s.run([&](Console& console) { race = ask_race(console); }), -1) << c.lines;
         EXPECT_EQ(race, c.race) << c.lines;
@@ -150,16 +151,16 @@ TEST(Flow, RacePromptAcceptsOneToSevenAndRedrawsOnAnythingElse) {
         // The console waits for a key without end, except right after a lone
         // Escape: then exactly 40 ms, so that the Escape key does not lag.
         const auto escapes = std::count(c.lines.begin(), c.lines.end(), '\x1b');
-        EXPECT_EQ(std::count(s.terminal.waits.begin(), s.terminal.waits.end(), 40), escapes) << c.lines;
-        EXPECT_EQ(std::count(s.terminal.waits.begin(), s.terminal.waits.end(), -1),
-                  static_cast<std::ptrdiff_t>(s.terminal.waits.size()) - escapes)
+        EXPECT_EQ(std::count(s.port.waits.begin(), s.port.waits.end(), 40), escapes) << c.lines;
+        EXPECT_EQ(std::count(s.port.waits.begin(), s.port.waits.end(), -1),
+                  static_cast<std::ptrdiff_t>(s.port.waits.size()) - escapes)
             << c.lines;
     }
 }
 
 TEST(Flow, RacePromptScreen) {
     Session s;
-    s.terminal.type("12");
+    s.port.type("12");
     s.run([](Console& c) { ask_race(c); });
     const Screen& screen = s.console.screen();
     std::string expected(kRaceScreen);
@@ -175,7 +176,7 @@ TEST(Flow, RacePromptScreen) {
 
 TEST(Flow, ALetterOutsideAsciiIsEchoedAtANumberPrompt) {
     Session s;
-    s.terminal.type("3 é漢x");  // the double-width character is not taken
+    s.port.type("3 é漢x");  // the double-width character is not taken
     s.run([](Console& c) { ask_race(c); });
     const Screen& screen = s.console.screen();
     EXPECT_EQ(row_text(screen, 11).substr(25), "3 éx");
@@ -185,7 +186,7 @@ TEST(Flow, ALetterOutsideAsciiIsEchoedAtANumberPrompt) {
 
 TEST(Flow, EnterAloneAtAPromptMovesTheCursorDownWithoutARedraw) {
     Session s;
-    s.terminal.type("\r\r");
+    s.port.type("\r\r");
     s.run([](Console& c) { ask_race(c); });
     EXPECT_EQ(s.console.screen().clear_count(), 1u);
     EXPECT_EQ(s.console.screen().cursor_row(), 13);
@@ -194,7 +195,7 @@ TEST(Flow, EnterAloneAtAPromptMovesTheCursorDownWithoutARedraw) {
 
 TEST(Flow, ProfessionPromptRefusesSixAndZeroAndKeepsTheRace) {
     Session s;
-    s.terminal.type("\r3\r6\r0\r5\r");
+    s.port.type("\r3\r6\r0\r5\r");
     std::int32_t race = 0;
     std::int32_t profession = 0;
     EXPECT_EQ(s.run([&](Console& c) {
@@ -232,15 +233,15 @@ CharacterSheet expected_sheet(std::int32_t race, std::int32_t profession, const 
 TEST(Flow, EachPassSeedsFromTheClockAndShowsTheWaitScreenFirst) {
     Session s;
     s.clock.now = {12, 34, 56, 78};
-    s.terminal.type("\r7\r1\r");
-    s.terminal.type("n");
-    s.terminal.type("N");
-    s.terminal.type("k");
+    s.port.type("\r7\r1\r");
+    s.port.type("n");
+    s.port.type("N");
+    s.port.type("k");
     EXPECT_EQ(s.run(run_whole_program), 0);
     EXPECT_EQ(s.clock.reads, 3);
     // Each pass's wait text reached the terminal before the sheet replaced it.
     int waits = 0;
-    for (const auto& frame : s.terminal.frames) waits += frame.find("Pockejte prosim...") != std::string::npos;
+    for (const auto& frame : s.port.frames) waits += frame.find("Pockejte prosim...") != std::string::npos;
     EXPECT_EQ(waits, 3);
     EXPECT_EQ(screen_text(s.console.screen()), kFarewell);
 }
@@ -248,7 +249,7 @@ TEST(Flow, EachPassSeedsFromTheClockAndShowsTheWaitScreenFirst) {
 TEST(Flow, TheSheetShowsTheRollsOfTheClocksTime) {
     Session s;
     s.clock.now = {12, 34, 56, 78};
-    s.terminal.type("\r2\r4\r");
+    s.port.type("\r2\r4\r");
     s.run(run_whole_program);
     const CharacterSheet sheet = expected_sheet(2, 4, s.clock.now);
     const Screen& screen = s.console.screen();
@@ -272,10 +273,10 @@ TEST(Flow, ActionKeysAfterTheSheet) {
                           Case{" ", 1, false}, Case{"\x1b[B", 1, false}, Case{"nk", 2, false}, Case{"Nnq", 3, false},
                           Case{"e", 1, true}, Case{"E", 1, true}, Case{"ne", 2, true}}) {
         Session s;
-        s.terminal.type("\r1\r1\r");
-        s.terminal.type_slowly(c.key);
-        s.terminal.event(InputStatus::Timeout);  // a lone Escape is told apart by a pause
-        s.terminal.type("name\r");
+        s.port.type("\r1\r1\r");
+        s.port.type_slowly(c.key);
+        s.port.event(InputStatus::Timeout);  // a lone Escape is told apart by a pause
+        s.port.type("name\r");
         EXPECT_EQ(s.run(run_whole_program), 0) << c.key;
         EXPECT_EQ(s.clock.reads, c.passes) << c.key;
         EXPECT_EQ(s.files.files.contains("name.txt"), c.exported) << c.key;
@@ -286,29 +287,29 @@ TEST(Flow, ActionKeysAfterTheSheet) {
 TEST(Flow, CtrlBreakWritesCaretCAndEndsWith255) {
     for (const std::string_view where : {"menu", "race", "profession", "sheet", "export"}) {
         Session s;
-        if (where != "menu") s.terminal.type("\r");
-        if (where != "menu" && where != "race") s.terminal.type("1\r");
-        if (where == "sheet" || where == "export") s.terminal.type("1\r");
-        if (where == "export") s.terminal.type("eab");
-        if (where != "sheet") s.terminal.type("x");
-        s.terminal.event(InputStatus::Break);
-        s.terminal.type("unread keys");
+        if (where != "menu") s.port.type("\r");
+        if (where != "menu" && where != "race") s.port.type("1\r");
+        if (where == "sheet" || where == "export") s.port.type("1\r");
+        if (where == "export") s.port.type("eab");
+        if (where != "sheet") s.port.type("x");
+        s.port.event(InputStatus::Break);
+        s.port.type("unread keys");
         EXPECT_EQ(s.run(run_whole_program), 255) << where;
         const Screen& screen = s.console.screen();
         const int row = screen.cursor_row() - 1;
         const std::string text = row_text(screen, row);
         EXPECT_EQ(text.substr(text.size() - 2), "^C") << where << ": " << text;
         EXPECT_EQ(screen.cursor_column(), 0) << where;
-        EXPECT_EQ(s.terminal.discards, 1) << where;
+        EXPECT_EQ(s.port.discards, 1) << where;
         EXPECT_TRUE(s.clock.pauses.empty()) << where;
     }
 }
 
 TEST(Flow, CtrlBreakNotedWhileDrawingIsActedOnAtTheNextWrite) {
     Session s;
-    s.terminal.break_flag = true;  // pressed before the banner
+    s.port.break_flag = true;  // pressed before the banner
     EXPECT_EQ(s.run(run_whole_program), 255);
-    EXPECT_EQ(s.terminal.output(), "^C\r\n");
+    EXPECT_EQ(s.port.output(), std::string(kStartModes) + "^C\r\n");
 }
 
 // Ctrl-C read in among other keys: the keys before it are waiting keys too,
@@ -331,7 +332,7 @@ TEST(Flow, CtrlCReadWithOtherKeysDropsThemAll) {
     };
     for (const Case& c : cases) {
         Session s;
-        for (const std::string& bytes : c.reads) s.terminal.type(bytes);
+        for (const std::string& bytes : c.reads) s.port.type(bytes);
         EXPECT_EQ(s.run(run_whole_program), 255) << c.name;
         const Screen& screen = s.console.screen();
         const std::string text = screen_text(screen);
@@ -343,31 +344,144 @@ TEST(Flow, CtrlCReadWithOtherKeysDropsThemAll) {
 
 TEST(Flow, CtrlBreakDuringTheFarewellPauseIsActedOnAtItsEnd) {
     Session s;
-    s.clock.during_pause = [&] { s.terminal.break_flag = true; };
-    s.terminal.type("\x1b");
+    s.clock.during_pause = [&] { s.port.break_flag = true; };
+    s.port.type("\x1b");
     EXPECT_EQ(s.run(run_whole_program), 255);
     EXPECT_EQ(screen_text(s.console.screen()), std::string(kFarewell) + "^C\n");
-    EXPECT_EQ(s.terminal.discards, 1);
+    EXPECT_EQ(s.port.discards, 1);
 }
 
 TEST(Flow, EndOfInputEndsWithStatusOne) {
     Session s;
-    s.terminal.type("\r5");
+    s.port.type("\r5");
     EXPECT_EQ(s.run(run_whole_program), 1);
+}
+
+// The keyboard went away at a question: once the terminal is given back,
+// whatever runs next starts on the row below the question, not behind it.
+TEST(Flow, AtTheEndOfInputTheTerminalGoesOnBelowTheQuestion) {
+    Session s;
+    s.port.type("\r3\r1");
+    EXPECT_EQ(s.run(run_whole_program), 1);
+    s.console.finish();
+    EXPECT_EQ(s.port.restores, 1);
+    testing::VirtualTerminal vt;
+    for (std::size_t i = 1; i < s.port.frames.size(); ++i) vt.feed(s.port.frames[i]);
+    EXPECT_EQ(vt.row_text(9), " Napis cislo od 1 do 5 -> 1");
+    EXPECT_EQ(vt.row(), 10);
+    EXPECT_EQ(vt.column(), 0);
+    EXPECT_EQ(row_text(s.console.screen(), 9), " Napis cislo od 1 do 5 -> 1") << "the screen as it was";
 }
 
 TEST(Flow, TheTerminalShowsEachScreenAsTheModelHoldsIt) {
     Session s;
-    s.terminal.type("x\r9\r2\r3\r");
-    s.terminal.type("n");
-    s.terminal.type("e");
-    s.terminal.type("abc\r");
+    s.port.type("x\r9\r2\r3\r");
+    s.port.type("n");
+    s.port.type("e");
+    s.port.type("abc\r");
     EXPECT_EQ(s.run(run_whole_program), 0);
     testing::VirtualTerminal vt;
-    const std::string all = s.terminal.output();
-    vt.feed(all.substr(s.terminal.frames[0].size()));  // after the banner
-    vt.expect_shows(s.console.screen());
+    const std::string all = s.port.output();
+    vt.feed(all.substr(s.port.frames[0].size()));  // after the banner
+    EXPECT_EQ(vt.differences(s.console.screen()), "");
     EXPECT_TRUE(vt.unknown().empty());
+}
+
+// The console over a terminal of key events and shown screens, as the
+// Windows console is: the same program, screens and rules of showing.
+struct EventRun {
+    testing::FakeTerminal terminal;
+    testing::FakeClock clock;
+    testing::MemoryFileSystem files;
+    int status = -1;
+
+    explicit EventRun(bool typed_ahead) { terminal.typed_ahead = typed_ahead; }
+    void run() {
+        Console console(terminal, clock, files);
+        try {
+            run_whole_program(console);
+        } catch (const ProgramExit& end) {
+            status = end.status;
+        }
+        console.finish();
+    }
+    std::string last_screen() const { return screen_text(terminal.shown.back().screen); }
+};
+
+TEST(FlowOverKeyEvents, AWholeSessionShowsEachScreenAsTheConsoleWaitsForAKey) {
+    EventRun r(false);
+    r.terminal.keys("\r3\r1\rk");
+    r.run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.terminal.text, std::string(kStartBanner) + "\r\n") << "the banner at the terminal's cursor";
+    // The menu, the two prompts with their echoes, the wait text, the sheet
+    // and the farewell: each shown when the console waited next.
+    ASSERT_GE(r.terminal.shown.size(), 6u);
+    EXPECT_EQ(screen_text(r.terminal.shown[0].screen), kMenu);
+    EXPECT_TRUE(r.terminal.shown[0].repaint) << "the first screen is shown whole";
+    for (std::size_t i = 1; i < r.terminal.shown.size(); ++i) {
+        EXPECT_FALSE(r.terminal.shown[i].repaint) << "screen " << i << " shows only what changed";
+    }
+    for (const auto& shown : r.terminal.shown) {
+        const View view = view_for({80, 25}, shown.screen, false);
+        EXPECT_TRUE(view.same_layout(shown.view));
+        EXPECT_EQ(shown.view.cursor_row, shown.screen.cursor_row());
+    }
+    EXPECT_EQ(r.last_screen(), kFarewell);
+    EXPECT_EQ(r.terminal.restores, 1);
+}
+
+// What is written is shown when the console waits for a key that has not
+// come yet, and before a clear wipes it: typed ahead, the race prompt is
+// shown once, with its answer; typed one by one, also before the answer.
+TEST(FlowOverKeyEvents, KeysTypedAheadAreTakenBeforeTheScreenIsShown) {
+    for (const bool typed_ahead : {true, false}) {
+        EventRun r(typed_ahead);
+        r.terminal.keys("\r3\r1\rk");
+        r.run();
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> prompt_rows;
+        for (const auto& shown : r.terminal.shown) {
+            const std::string row = row_text(shown.screen, 11);
+            if (row.starts_with("Napis cislo od 1 do 7 ->")) prompt_rows.push_back(row);
+        }
+        const std::vector<std::string> expected =
+            typed_ahead ? std::vector<std::string>{"Napis cislo od 1 do 7 -> 3"}
+                        : std::vector<std::string>{"Napis cislo od 1 do 7 ->", "Napis cislo od 1 do 7 -> 3"};
+        EXPECT_EQ(prompt_rows, expected) << (typed_ahead ? "typed ahead" : "typed one by one");
+        EXPECT_EQ(r.last_screen(), kFarewell);
+    }
+}
+
+TEST(FlowOverKeyEvents, EventsEndOrRedrawTheSession) {
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent::Kind> after_enter;
+        int status;
+        std::string_view last_row;  // the row above the cursor at the end, or the cursor's row
+    };
+    const Case cases[] = {
+        {"Break at the race prompt", {KeyEvent::Kind::Break}, 255, "Napis cislo od 1 do 7 -> ^C"},
+        {"end of input at the race prompt", {KeyEvent::Kind::EndOfInput}, 1, "Napis cislo od 1 do 7 ->"},
+        {"a resize, then end of input", {KeyEvent::Kind::Resized, KeyEvent::Kind::EndOfInput}, 1,
+         "Napis cislo od 1 do 7 ->"},
+    };
+    for (const Case& c : cases) {
+        EventRun r(false);
+        r.terminal.key(key::kEnter);
+        for (const KeyEvent::Kind kind : c.after_enter) r.terminal.event(kind);
+        r.run();
+        EXPECT_EQ(r.status, c.status) << c.name;
+        const Screen& last = r.terminal.shown.back().screen;
+        const int row = c.status == 255 ? last.cursor_row() - 1 : last.cursor_row();
+        EXPECT_EQ(row_text(last, row), c.last_row) << c.name;
+        EXPECT_EQ(r.terminal.discards, c.status == 255 ? 1 : 0) << c.name;
+        if (c.after_enter.front() == KeyEvent::Kind::Resized) {
+            // Shown anew, whole, in the view of the window's new size.
+            EXPECT_TRUE(r.terminal.shown.back().repaint) << c.name;
+            EXPECT_EQ(r.terminal.shown.back().view.rows, 24) << c.name;
+        }
+    }
 }
 
 // What a terminal of another size shows of the screen.
@@ -380,11 +494,11 @@ struct SizedRun {
 
 SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::InputStep>& steps) {
     Session s;
-    s.terminal.size_value = {columns, rows};
-    for (const auto& step : steps) s.terminal.script.push_back(step);
+    s.port.size_value = {columns, rows};
+    for (const auto& step : steps) s.port.script.push_back(step);
     s.run(run_whole_program);
     testing::VirtualTerminal vt(columns, rows);
-    for (std::size_t i = 1; i < s.terminal.frames.size(); ++i) vt.feed(s.terminal.frames[i]);
+    for (std::size_t i = 1; i < s.port.frames.size(); ++i) vt.feed(s.port.frames[i]);
     EXPECT_TRUE(vt.unknown().empty());
     SizedRun result{"", vt.row(), vt.column(), vt.cursor_visible()};
     for (int r = 0; r < rows; ++r) result.shown += vt.row_text(r) + "\n";
@@ -429,15 +543,15 @@ TEST(FlowInSmallWindows, ANarrowWindowShowsThePartAroundTheCursorAndTheNotice) {
 
 TEST(FlowInSmallWindows, AResizeDuringLineInputRedrawsAndKeepsWhatWasTyped) {
     Session s;
-    s.terminal.type("\r1");
-    s.terminal.event(InputStatus::Resized);
-    s.terminal.type("\r5\r");
-    s.terminal.event(InputStatus::Resized);
-    s.terminal.type("k");
+    s.port.type("\r1");
+    s.port.event(InputStatus::Resized);
+    s.port.type("\r5\r");
+    s.port.event(InputStatus::Resized);
+    s.port.type("k");
     EXPECT_EQ(s.run(run_whole_program), 0);
     // The typed "1" survived the resize: the profession prompt came next.
     int redraws = 0;
-    for (const auto& frame : s.terminal.frames) redraws += frame.find("\x1b[H\x1b[2J") != std::string::npos;
+    for (const auto& frame : s.port.frames) redraws += frame.find("\x1b[H\x1b[2J") != std::string::npos;
     EXPECT_GE(redraws, 5);
     EXPECT_EQ(screen_text(s.console.screen()), kFarewell);
 }

@@ -4,7 +4,7 @@ lintian-clean; unpacked with `dpkg-deb -x` into a scratch root, its manual
 page must format without warnings and its program must run a whole session
 in tmux (menu, sheet, export, farewell).
 
-    python3 tests/package/test_package.py <build directory>
+    PYTHONPATH=tests/support python3 tests/package/test_package.py <build directory>
 
 The build directory is a plain build of the project (configured with no build
 type and without the test libraries, then built); cpack is run in it here.
@@ -19,11 +19,8 @@ import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-
-import harness  # noqa: E402
-from test_export import expected_file  # noqa: E402
+import harness
+import screens
 
 BUILD = ""
 VERSION = "2.0b"
@@ -158,18 +155,18 @@ class Packages(unittest.TestCase):
     def test_the_unpacked_program_runs_a_whole_session(self):
         harness._BINARY = os.path.realpath(os.path.join(self.root, "usr/games/tarbik"))
         with harness.Session() as s:
-            screen = harness.go_to(s, "sheet", race=4, profession=4)
-            sheet = harness.read_sheet(screen)
+            screen = screens.go_to(s, "sheet", race=4, profession=4)
+            sheet = screens.read_sheet(screen)
             self.assertEqual(screen.row(1), "Rasa a povolani: ELF KOUZELNIK")
             s.type("e")
-            s.wait_for(harness.at_export_prompt, what="the export prompt")
-            harness.answer(s, "elf", lambda sc: sc.row(3).endswith(": elf"))
-            s.wait_for(harness.at_farewell, timeout=20, what="the farewell")
+            s.wait_for(screens.at_export_prompt, what="the export prompt")
+            screens.answer(s, "elf", lambda sc: sc.row(3).endswith(": elf"))
+            s.wait_for(screens.at_farewell, timeout=20, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             before, after = s.stty()
             self.assertEqual(after, before)
             with open(os.path.join(s.workdir, "elf.txt"), "rb") as f:
-                self.assertEqual(f.read(), expected_file(sheet))
+                self.assertEqual(f.read(), screens.expected_file(sheet))
 
 
 def main() -> None:

@@ -47,8 +47,6 @@ import tempfile
 import threading
 
 sys.dont_write_bytecode = True  # nothing is written into the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from sheet_rules import check_sheet  # noqa: E402
 from terminal import Terminal  # noqa: E402
 

@@ -1,5 +1,5 @@
-// Test doubles for the console's seams: a scripted terminal, a fixed clock,
-// and a file system in memory that fails on request.
+// Test doubles for the console's seams: a scripted byte port under the ANSI
+// terminal, a fixed clock, and a file system in memory that fails on request.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/screen.h"
+#include "console/view.h"
+#include "terminal/byte_port.h"
 
 namespace tarbik::testing {
 
@@ -24,7 +27,7 @@ struct InputStep {
     int pause_ms = -1;    // for Timeout: how long no key comes (-1: longer than any wait)
 };
 
-class FakeTerminal final : public Terminal {
+class FakePort final : public BytePort {
 public:
     TerminalTraits traits_value{};
     TerminalSize size_value{};
@@ -34,8 +37,9 @@ public:
     std::size_t largest_frame = 0;
     bool break_flag = false;
     int discards = 0;
+    int modes_started = 0;
     int restores = 0;
-    std::vector<int> waits;  // the timeout_ms of every read_input, in turn
+    std::vector<int> waits;  // the timeout_ms of every read, in turn
 
     // Keys that arrive together in one read.
     void type(std::string_view bytes) { script.push_back({InputStatus::Data, std::string(bytes), {}}); }
@@ -67,7 +71,7 @@ public:
     TerminalTraits traits() const override { return traits_value; }
     TerminalSize size() const override { return size_value; }
 
-    InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override {
+    InputResult read(std::span<std::uint8_t> buffer, int timeout_ms) override {
         waits.push_back(timeout_ms);
         while (!script.empty() && script.front().status == InputStatus::Timeout && script.front().pause_ms >= 0 &&
                (timeout_ms < 0 || timeout_ms > script.front().pause_ms)) {
@@ -97,22 +101,70 @@ public:
     // letters with accents in one cell, combining accents in none, CJK
     // ideographs in two; nothing outside ASCII in another locale.
     int character_width(char32_t ch) const override {
-        if (!traits_value.utf8) return Terminal::character_width(ch);
+        if (!traits_value.utf8) return ascii_only_width(ch);
         if (ch >= 0xC0 && ch <= 0x17F) return 1;
         if (ch >= 0x300 && ch <= 0x36F) return 0;
         if (ch >= 0x4E00 && ch <= 0x9FFF) return 2;
-        return Terminal::character_width(ch);
+        return ascii_only_width(ch);
     }
     bool break_pending() const override { return break_flag; }
     void discard_input() override {
         break_flag = false;
         ++discards;
     }
-    void write_frame(std::string_view bytes) override {
+    void write(std::string_view bytes) override {
         largest_frame = std::max(largest_frame, bytes.size());
         if (keep_frames) frames.emplace_back(bytes);
     }
+    void start_modes() override { ++modes_started; }
     void restore() override { ++restores; }
+};
+
+// A terminal that is no ANSI terminal, as the Windows console is: it takes
+// key events from a script and keeps every screen it is shown. With
+// `typed_ahead` the scripted keys are at hand at once; without it each comes
+// only when the console waits for it. A Resized event makes the window
+// 80 x 24; a script that has run out is the end of input.
+class FakeTerminal final : public Terminal {
+public:
+    struct Shown {
+        Screen screen;
+        View view;
+        bool repaint;
+    };
+    std::deque<KeyEvent> events;
+    bool typed_ahead = true;
+    TerminalSize size_value{};
+    std::vector<Shown> shown;
+    std::string text;  // written before the first screen
+    int discards = 0;
+    int restores = 0;
+
+    void key(std::uint8_t code) { events.push_back({KeyEvent::Kind::Key, {code}}); }
+    void keys(std::string_view codes) {
+        for (const char ch : codes) key(static_cast<std::uint8_t>(ch));
+    }
+    void event(KeyEvent::Kind kind) { events.push_back({kind}); }
+
+    TerminalSize size() const override { return size_value; }
+    void show(const Screen& screen, const View& view, bool repaint) override {
+        shown.push_back({screen, view, repaint});
+    }
+    void write_text(std::string_view bytes) override { text += bytes; }
+    void restore() override { ++restores; }
+    KeyEvent next_event(int timeout_ms) override {
+        if (timeout_ms == 0 && !typed_ahead) return {};
+        if (events.empty()) return {timeout_ms < 0 ? KeyEvent::Kind::EndOfInput : KeyEvent::Kind::Timeout};
+        const KeyEvent event = events.front();
+        events.pop_front();
+        if (event.kind == KeyEvent::Kind::Resized) size_value = {80, 24};
+        return event;
+    }
+    bool break_pending() const override { return false; }
+    void discard_input() override {
+        events.clear();
+        ++discards;
+    }
 };
 
 class FakeClock final : public Clock {

@@ -1,6 +1,7 @@
 """The rules of character generation, written out once for the Python tests
-(the soak and end-to-end tests), by hand and apart from the program's own
-tables.
+(the soak, end-to-end and browser tests), by hand and apart from the
+program's own tables: the dice, a roll from the clock's seed and the values
+derived from the attributes.
 
 Codes are the numbers typed at the prompts (race 1..7, profession 1..5);
 attributes are always strength, dexterity, constitution, intelligence,
@@ -60,6 +61,28 @@ def attribute_range(race, profession, k):
             return low, low + span - 1
     span, base = RACES[race].dice[k]
     return base, base + span - 1
+
+
+def seed_from_time(hour, minute, second, hundredths):
+    """The generator's seed that a pass takes from the clock's time of day."""
+    return ((second * 256 + hundredths) << 16) + hour * 256 + minute
+
+
+def roll(seed, race, profession):
+    """The five attributes that a pass rolls from a seed: the generator's
+    seven draws, five for the race in attribute order, then the profession's
+    two, each with its race's correction."""
+    state = seed
+
+    def random_below(n):
+        nonlocal state
+        state = (state * 134775813 + 1) % 2**32
+        return (state * n) >> 32
+
+    values = [random_below(span) + base for span, base in RACES[race].dice]
+    for attribute, span, base in PROFESSIONS[profession].rerolls:
+        values[attribute] = random_below(span) + base + RACES[race].corrections[attribute]
+    return tuple(values)
 
 
 def magic_points(profession, attributes):

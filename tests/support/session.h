@@ -1,5 +1,5 @@
-// A whole console over the test doubles, and a temporary working directory
-// for the files a session writes.
+// A whole console over the test doubles (the ANSI terminal over a scripted
+// port), and a temporary working directory for the files a session writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "support/fakes.h"
+#include "terminal/ansi_terminal.h"
 
 namespace tarbik::testing {
 
@@ -66,7 +67,8 @@ inline std::string read_file(const std::filesystem::path& path) {
 }
 
 struct Session {
-    FakeTerminal terminal;
+    FakePort port;
+    AnsiTerminal terminal{port};
     FakeClock clock;
     MemoryFileSystem files;
     Console console;

@@ -4,9 +4,9 @@
 // so that a test can compare what a terminal would show with the screen model.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +68,11 @@ public:
         }
     }
 
-    // Expects the top left 80 x 25 to look like the screen model.
-    void expect_shows(const Screen& screen, int top = 0) const {
+    // Where the top left 80 x 25 does not look like the screen model (rows
+    // from `top`): the first five cells that differ, one per line, and how
+    // many differ in all; empty when it looks the same.
+    std::string differences(const Screen& screen, int top = 0) const {
+        std::string report;
         int mismatches = 0;
         for (int r = 0; r < std::min(rows_, Screen::kRows); ++r) {
             for (int c = 0; c < std::min(columns_, Screen::kColumns); ++c) {
@@ -78,13 +81,16 @@ public:
                 const bool same = cell.ch == shown.ch && cell.bg == shown.bg &&
                                   (cell.ch == ' ' || cell.fg == shown.fg);
                 if (!same && ++mismatches <= 5) {
-                    ADD_FAILURE() << "cell " << r + 1 << "," << c + 1 << ": model U+" << std::hex << std::uint32_t(cell.ch)
-                                  << std::dec << " " << int(cell.fg) << "/" << int(cell.bg) << ", terminal U+"
-                                  << std::hex << std::uint32_t(shown.ch) << std::dec << " " << int(shown.fg) << "/" << int(shown.bg);
+                    char line[96];
+                    std::snprintf(line, sizeof line, "cell %d,%d: model U+%04X %d/%d, terminal U+%04X %d/%d\n", r + 1,
+                                  c + 1, static_cast<unsigned>(cell.ch), cell.fg, cell.bg,
+                                  static_cast<unsigned>(shown.ch), shown.fg, shown.bg);
+                    report += line;
                 }
             }
         }
-        EXPECT_EQ(mismatches, 0);
+        if (mismatches > 0) report += std::to_string(mismatches) + " cells differ\n";
+        return report;
     }
 
 private:

@@ -1,34 +1,23 @@
-// The export file and the export screen, with real and injected file failures.
+// The export file and the export screen, over files kept in memory that
+// fail on request; how a real disk saves and fails is the POSIX file
+// system's test.
 #include "sheet/export.h"
 
-#include "platform/posix/posix_file_system.h"
-
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <filesystem>
 #include <string>
 
 #include "rules/derive.h"
 #include "support/characters.h"
-#include "support/faulty_disk.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 
 namespace tarbik {
 namespace {
 
-using testing::FaultyPosixFileSystem;
-using testing::MemoryFileSystem;
-using testing::read_file;
 using testing::character;
-using testing::row_text;
-using testing::in_child_without_privileges;
+using testing::MemoryFileSystem;
 using testing::Session;
-using testing::TempDirectory;
 
 std::string crlf(std::string_view text) {
     std::string out;
@@ -117,7 +106,7 @@ TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
 
 // The export screen for typed input; gives what the screen shows.
 std::string run_export(Session& s, std::string_view typed, const CharacterSheet& sheet = kDwarfWarrior) {
-    s.terminal.type_pausing_after_escape(typed, 100);
+    s.port.type_pausing_after_escape(typed, 100);
     s.console.set_text_background(color::kBlack);
     s.console.set_text_color(color::kWhite);
     const int status = s.run([&](Console& c) { export_sheet(c, sheet); });
@@ -135,7 +124,7 @@ std::string listing(const MemoryFileSystem& files) {
 TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
     Session s;
     std::string shown_at_save;
-    s.files.before_save = [&](std::string_view) { shown_at_save = s.terminal.output(); };
+    s.files.before_save = [&](std::string_view) { shown_at_save = s.port.output(); };
     const std::string screen = run_export(s, "postava\r");
     EXPECT_EQ(screen,
               " Export tarbiku do textoveho souboru\n"
@@ -156,7 +145,7 @@ TEST(ExportScreen, ShowsThePromptTheNameAndTheReport) {
     EXPECT_NE(shown_at_save.find("Ukladam..."), std::string::npos);
     EXPECT_EQ(shown_at_save.find("Ulozeno."), std::string::npos);
     s.console.flush();
-    EXPECT_NE(s.terminal.frames.back().find("Ulozeno."), std::string::npos);
+    EXPECT_NE(s.port.frames.back().find("Ulozeno."), std::string::npos);
 }
 
 TEST(ExportScreen, NameRules) {
@@ -191,7 +180,7 @@ TEST(ExportScreen, CzechLettersInTheName) {
                           Case{true, "a漢e\u0301b\r", "aeb", "aeb.txt"},
                           Case{false, "Krčma\r", "Krma", "Krma.txt"}}) {
         Session s;
-        s.terminal.traits_value.utf8 = c.utf8;
+        s.port.traits_value.utf8 = c.utf8;
         const std::string screen = run_export(s, c.typed);
         EXPECT_NE(screen.find("automaticky TXT: " + c.echo + "\nUkladam...\nUlozeno.\n"), std::string::npos)
             << screen;
@@ -208,34 +197,19 @@ TEST(ExportScreen, ACzechNameIsReportedAsTypedWhenItCannotBeSaved) {
     EXPECT_EQ(listing(s.files), "Krčma.txt\n");
 }
 
-TEST(ExportScreen, ACzechNameIsTheFileNameOnDisk) {
-    TempDirectory dir;
-    PosixFileSystem disk;
-    Session s(&disk);
-    run_export(s, "Krčma\r");
-    EXPECT_EQ(dir.listing(), "Krčma.txt\n");
-    EXPECT_EQ(read_file("Krčma.txt"), kDwarfWarriorFile);
-}
-
 TEST(ExportScreen, AnExistingFileIsReplacedWithoutAQuestion) {
-    TempDirectory dir;
-    {
-        std::ofstream old("hrdina.txt");
-        old << std::string(5000, 'x');
-    }
-    PosixFileSystem disk;
-    Session s(&disk);
-    run_export(s, "hrdina\r");
-    EXPECT_EQ(read_file("hrdina.txt"), kDwarfWarriorFile);
-    EXPECT_EQ(dir.listing(), "hrdina.txt\n");
+    Session s;
+    s.files.files["hrdina.txt"] = std::string(5000, 'x');
+    const std::string screen = run_export(s, "hrdina\r");
+    EXPECT_TRUE(screen.ends_with("TXT: hrdina\nUkladam...\nUlozeno.\n")) << screen;
+    EXPECT_EQ(listing(s.files), "hrdina.txt\n");
+    EXPECT_EQ(s.files.files["hrdina.txt"], kDwarfWarriorFile);
 }
 
 // A failure leaves no file under the name, says why, and asks again; the
 // same character is then saved under the next name.
 TEST(ExportScreen, AMissingDirectoryIsReportedAndAnotherNameAsked) {
-    TempDirectory dir;
-    PosixFileSystem disk;
-    Session s(&disk);
+    Session s;  // a name with a folder part is not found
     const std::string screen = run_export(s, "nic/a\rdobre\r");
     EXPECT_EQ(screen,
               " Export tarbiku do textoveho souboru\n"
@@ -248,62 +222,8 @@ TEST(ExportScreen, AMissingDirectoryIsReportedAndAnotherNameAsked) {
               "Ulozeno.\n");
     EXPECT_EQ(s.console.screen().at(4, 0).fg, color::kLightRed);
     EXPECT_EQ(s.console.screen().at(5, 0).fg, color::kYellow);
-    EXPECT_EQ(dir.listing(), "dobre.txt\n");
-    EXPECT_EQ(read_file("dobre.txt"), kDwarfWarriorFile);
-}
-
-TEST(ExportScreen, ANameThatIsADirectoryIsReported) {
-    TempDirectory dir;
-    std::filesystem::create_directory("slozka.txt");
-    PosixFileSystem disk;
-    Session s(&disk);
-    const std::string screen = run_export(s, "slozka\rjinak\r");
-    EXPECT_NE(screen.find("Soubor slozka.txt nelze ulozit: pod timto nazvem je adresar."), std::string::npos)
-        << screen;
-    EXPECT_EQ(dir.listing(), "jinak.txt\nslozka.txt\n");
-    EXPECT_TRUE(std::filesystem::is_empty("slozka.txt"));
-}
-
-TEST(ExportScreen, AReadOnlyDirectoryIsReportedAndAnotherNameSaves) {
-    TempDirectory dir;
-    std::filesystem::create_directory("ro");
-    std::filesystem::create_directory("rw");
-    ::chmod(".", 0777);
-    ::chmod("ro", 0555);
-    ::chmod("rw", 0777);
-    const int status = in_child_without_privileges([] {
-        PosixFileSystem disk;
-        Session s(&disk);
-        const std::string screen = run_export(s, "ro/x\rrw/x\r");
-        if (screen.find("Soubor ro/x.txt nelze ulozit: pristup odepren.\n") == std::string::npos) return 1;
-        if (screen.find("Ulozeno.") != screen.rfind("Ulozeno.")) return 2;
-        return screen.ends_with("Ulozeno.\n") ? 0 : 3;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(std::filesystem::is_empty("ro"));
-    EXPECT_EQ(read_file("rw/x.txt"), kDwarfWarriorFile);
-}
-
-TEST(ExportScreen, AFileSizeLimitIsReportedAndLeavesNoFile) {
-    TempDirectory dir;
-    ::chmod(".", 0777);
-    const int status = in_child_without_privileges([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};  // less than the 376 bytes of a sheet
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        PosixFileSystem disk;
-        Session s(&disk);
-        s.terminal.type("velky\r");
-        s.console.set_text_color(color::kWhite);
-        const int ended = s.run([](Console& c) { export_sheet(c, kDwarfWarrior); });
-        const std::string screen = testing::screen_text(s.console.screen());
-        if (ended != 1) return 1;  // asked again, until the keys ran out
-        if (screen.find("Soubor velky.txt nelze ulozit: soubor by byl prilis velky.\n") == std::string::npos) return 2;
-        if (screen.find("Ulozeno.") != std::string::npos) return 3;
-        return screen.ends_with("TXT:\n") ? 0 : 4;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(dir.listing(), "");
+    EXPECT_EQ(listing(s.files), "dobre.txt\n");
+    EXPECT_EQ(s.files.files["dobre.txt"], kDwarfWarriorFile);
 }
 
 // Every reason a save can fail has its words; a reason of the system's own
@@ -333,56 +253,6 @@ TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
         EXPECT_EQ(screen.find("Ulozeno."), screen.rfind("Ulozeno.")) << "one success only";
         EXPECT_EQ(listing(s.files), "druhy.txt\n") << c.reason;
         EXPECT_EQ(s.files.files["druhy.txt"], kDwarfWarriorFile) << c.reason;
-    }
-}
-
-// A step of the save that fails on the disk: the report gives the reason,
-// says when an existing file lost its old text, and the next name saves.
-// An existing plain file is replaced only once its new text is complete; a
-// file with a second link is rewritten in place.
-TEST(ExportScreen, AFailedStepIsReportedAndTheNextNameSaves) {
-    using Step = FaultyPosixFileSystem::Step;
-    enum class Existing { None, Plain, HardLinked };
-    struct Case {
-        Existing existing;
-        Step step;
-        int error;
-        const char* report;
-        const char* left;  // the text under the name afterwards
-        const char* listing;
-    };
-    const char* const kNoFile = nullptr;
-    for (const Case& c : {
-             Case{Existing::None, Step::Open, EACCES, "pristup odepren.\n", kNoFile, "druhy.txt\n"},
-             Case{Existing::None, Step::Open, EPERM, "pristup odepren.\n", kNoFile, "druhy.txt\n"},
-             Case{Existing::None, Step::Write, ENOSPC, "disk je plny.\n", kNoFile, "druhy.txt\n"},
-             Case{Existing::None, Step::Sync, EIO, "chyba zapisu na disk.\n", kNoFile, "druhy.txt\n"},
-             Case{Existing::None, Step::Close, EDQUOT, "disk je plny.\n", kNoFile, "druhy.txt\n"},
-             Case{Existing::None, Step::Write, EXDEV, "chyba cislo 18.\n", kNoFile, "druhy.txt\n"},
-             Case{Existing::Plain, Step::Write, ENOSPC, "disk je plny.\n", "stary text", "druhy.txt\nprvni.txt\n"},
-             Case{Existing::Plain, Step::Rename, EROFS, "disk je jen pro cteni.\n", "stary text",
-                  "druhy.txt\nprvni.txt\n"},
-             Case{Existing::HardLinked, Step::Truncate, EPERM, "pristup odepren.\n", "stary text",
-                  "druhy.txt\nkopie.txt\nprvni.txt\n"},
-             Case{Existing::HardLinked, Step::Write, ENOSPC, "disk je plny.\nPuvodni obsah souboru je ztracen.\n", "",
-                  "druhy.txt\nkopie.txt\nprvni.txt\n"},
-         }) {
-        TempDirectory dir;
-        if (c.existing != Existing::None) std::ofstream("prvni.txt") << "stary text";
-        if (c.existing == Existing::HardLinked) std::filesystem::create_hard_link("prvni.txt", "kopie.txt");
-        FaultyPosixFileSystem disk;
-        disk.fail_step = c.step;
-        disk.fail_errno = c.error;
-        Session s(&disk);
-        const std::string screen = run_export(s, "prvni\rdruhy\r");
-        EXPECT_NE(screen.find(std::string("Soubor prvni.txt nelze ulozit: ") + c.report + "Zadej"), std::string::npos)
-            << screen;
-        EXPECT_EQ(screen.find("Ulozeno."), screen.rfind("Ulozeno.")) << "one success only";
-        EXPECT_EQ(dir.listing(), c.listing) << c.report;
-        if (c.left != kNoFile) {
-            EXPECT_EQ(read_file("prvni.txt"), c.left) << c.report;
-        }
-        EXPECT_EQ(read_file("druhy.txt"), kDwarfWarriorFile) << c.report;
     }
 }
 

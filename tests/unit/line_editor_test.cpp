@@ -8,11 +8,12 @@
 #include "console/keys.h"
 #include "console/utf8.h"
 #include "support/fakes.h"
+#include "terminal/ansi_terminal.h"
 
 namespace tarbik {
 namespace {
 
-using testing::FakeTerminal;
+using testing::FakePort;
 
 // The keys as the decoder gives them for UTF-8 text: a byte of ASCII is its
 // own code (0 stands for kExtended), a whole character outside ASCII is
@@ -95,7 +96,8 @@ TEST(LineEditor, EachKeySaysWhatItDoesToTheEchoAndTheLine) {
         {"\xc4" "a", ".a", "a"},
         {"\u0085\ue000y", "..y", "y"},
     };
-    FakeTerminal terminal;
+    FakePort port;
+    AnsiTerminal terminal(port);
     for (const EditCase& c : cases) {
         LineEditor editor;
         editor.start();
@@ -106,8 +108,9 @@ TEST(LineEditor, EachKeySaysWhatItDoesToTheEchoAndTheLine) {
 
 TEST(LineEditor, OutsideAUtf8LocaleOnlyAsciiIsTaken) {
     // The bytes typed there are no UTF-8: a name would not be what was typed.
-    FakeTerminal terminal;
-    terminal.traits_value.utf8 = false;
+    FakePort port;
+    port.traits_value.utf8 = false;
+    AnsiTerminal terminal(port);
     LineEditor editor;
     editor.start();
     EXPECT_EQ(trace(editor, "Krčma\r", terminal), "Kr.ma|");
@@ -115,7 +118,8 @@ TEST(LineEditor, OutsideAUtf8LocaleOnlyAsciiIsTaken) {
 }
 
 TEST(LineEditor, LengthCountsCharacters) {
-    FakeTerminal terminal;
+    FakePort port;
+    AnsiTerminal terminal(port);
     LineEditor editor;
     editor.start();
     trace(editor, "ščř", terminal);
@@ -124,7 +128,8 @@ TEST(LineEditor, LengthCountsCharacters) {
 }
 
 TEST(LineEditor, StartEmptiesTheLineAndForgetsAHalfReadKey) {
-    FakeTerminal terminal;
+    FakePort port;
+    AnsiTerminal terminal(port);
     LineEditor editor;
     editor.start();
     trace(editor, std::string("abč") + '\0', terminal);

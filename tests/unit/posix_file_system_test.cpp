@@ -3,6 +3,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -212,6 +213,56 @@ TEST(PosixSave, AFolderOrAPipeUnderTheNameIsRefused) {
         EXPECT_EQ(result.error, c.error) << c.what;
         EXPECT_FALSE(result.old_text_lost) << c.what;
         EXPECT_EQ(dir.listing(), listing) << c.what;
+    }
+}
+
+// A new name: taken as it is, letters outside ASCII and all; where no file
+// can be made under it, refused with its reason and nothing left behind.
+TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        const char* name;
+        void (*make)();
+        bool unprivileged;
+        rlim_t size_limit;  // of files written, or RLIM_INFINITY
+        SaveError error;
+        const char* listing;
+    };
+    const auto nothing = [] {};
+    for (const Case& c : {
+             Case{"a name with letters outside ASCII", "Kr\u010dma.txt", nothing, false, RLIM_INFINITY,
+                  SaveError::None, "Kr\u010dma.txt\n"},
+             Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, SaveError::NotFound, ""},
+             Case{"a name in a read-only folder",
+                  "ro/x.txt",
+                  [] {
+                      fs::create_directory("ro");
+                      ::chmod("ro", 0555);
+                      ::chmod(".", 0777);
+                  },
+                  true, RLIM_INFINITY, SaveError::AccessDenied, "ro\n"},
+             Case{"a text over the limit of a file's size", "velky.txt", [] { ::chmod(".", 0777); }, true, 10,
+                  SaveError::TooLarge, ""},
+         }) {
+        TempDirectory dir;
+        c.make();
+        const auto save_new_text = [&] {
+            if (c.size_limit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.size_limit, c.size_limit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            PosixFileSystem disk;
+            return static_cast<int>(disk.save_file(c.name, kNew).error);
+        };
+        // A limit is set in a child of its own, whoever saves.
+        const bool in_child = c.unprivileged || c.size_limit != RLIM_INFINITY;
+        const int status = in_child ? in_child_without_privileges(save_new_text) : save_new_text();
+        EXPECT_EQ(status, static_cast<int>(c.error)) << c.what;
+        EXPECT_EQ(dir.listing(), c.listing) << c.what;
+        if (c.error == SaveError::None) {
+            EXPECT_EQ(read_file(c.name), kNew) << c.what;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@ using testing::VirtualTerminal;
 
 // A frame of the whole screen (the view of a window of 80 x 25), or of `view`.
 std::string frame(Renderer& renderer, const Screen& screen, const View& view) {
-    testing::FakeTerminal terminal;
-    FrameBuffer out(terminal);
+    testing::FakePort port;
+    FrameBuffer out(port);
     renderer.render(screen, view, out);
     out.send();
-    return terminal.output();
+    return port.output();
 }
 
 // "row 1" to "row n" from the top, the cursor on the row below them.
@@ -118,7 +118,7 @@ TEST(Renderer, ALetterOutsideAsciiGoesOutInUtf8) {
     EXPECT_TRUE(vt.unknown().empty());
     EXPECT_EQ(vt.row_text(0), "Kr\xC4\x8Dma \xC3\x84-\xE6\xBC\xA2");
     EXPECT_EQ(vt.column(), 9);
-    vt.expect_shows(screen);
+    EXPECT_EQ(vt.differences(screen), "");
     // Nothing outside ASCII can be typed in another locale; the separator
     // still is a line.
     Renderer ascii;
@@ -152,7 +152,7 @@ TEST(Renderer, FewChangedCellsSendOnlyThoseCells) {
     VirtualTerminal vt;
     Renderer fresh;
     vt.feed(frame(fresh, screen));
-    vt.expect_shows(screen);
+    EXPECT_EQ(vt.differences(screen), "");
 }
 
 TEST(Renderer, AfterASuspendTheRepaintSetsEveryColourAgain) {
@@ -213,7 +213,7 @@ TEST(Renderer, AnySequenceOfChangesEndsWithTheTerminalShowingTheModel) {
                     }
                 }
                 vt.feed(frame(renderer, screen));
-                vt.expect_shows(screen);
+                EXPECT_EQ(vt.differences(screen), "");
                 ASSERT_EQ(vt.row(), screen.cursor_row());
                 ASSERT_EQ(vt.column(), screen.cursor_column());
                 ASSERT_TRUE(vt.unknown().empty()) << vt.unknown().front();
@@ -250,34 +250,41 @@ TEST(Renderer, ACursorOutsideTheViewIsHiddenUntilItsRowIsBackInView) {
     EXPECT_EQ(resumed.find("\x1b[?25h"), std::string::npos);
 }
 
-TEST(Renderer, LeavingWithAHiddenCursorGoesOnBelowTheLastRow) {
-    const Screen screen = rows_of_text(24);
-    Renderer renderer;
-    VirtualTerminal vt(80, 24);
-    const View view = view_for({80, 24}, screen, false);
-    vt.feed(frame(renderer, screen, view));
-    testing::FakeTerminal terminal;
-    FrameBuffer out(terminal);
-    renderer.leave(view, out);
-    out.send();
-    vt.feed(terminal.output());
-    // The window scrolled by one: the text above a fresh last row.
-    EXPECT_EQ(vt.row(), 23);
-    EXPECT_EQ(vt.column(), 0);
-    EXPECT_EQ(vt.at(22, 0).ch, 'r');
-    EXPECT_EQ(vt.at(23, 0).ch, ' ');
-
-    // With the cursor in view nothing is sent.
-    Screen shown;
-    shown.clear();
-    shown.write("menu");
-    Renderer other;
-    const View menu = view_for({80, 24}, shown, false);
-    frame(other, shown, menu);
-    testing::FakeTerminal quiet;
-    FrameBuffer none(quiet);
-    other.leave(menu, none);
-    EXPECT_TRUE(none.empty());
+// Before the terminal is given back, its cursor goes to the start of a row
+// where whatever runs next goes on, below what the program showed.
+TEST(Renderer, LeavingGoesOnAtTheStartOfARow) {
+    Screen question = rows_of_text(1);
+    question.write("Napis cislo od 1 do 5 -> 3");
+    struct Case {
+        const char* name;
+        Screen screen;
+        bool sends;       // leave() writes anything
+        int row;          // the terminal's cursor row then, in column 0
+        const char* above;  // the text on the row above it
+    };
+    const Case cases[] = {
+        // The window scrolled by one: the text above a fresh last row.
+        {"a hidden cursor below the window's last row", rows_of_text(24), true, 23, "row 24"},
+        {"the cursor at the start of a row", rows_of_text(1), false, 1, "row 1"},
+        // The program ended behind a question: what runs next goes on below it.
+        {"the cursor within a row", question, true, 2, "Napis cislo od 1 do 5 -> 3"},
+    };
+    for (const Case& c : cases) {
+        Renderer renderer;
+        VirtualTerminal vt(80, 24);
+        const View view = view_for({80, 24}, c.screen, false);
+        vt.feed(frame(renderer, c.screen, view));
+        testing::FakePort port;
+        FrameBuffer out(port);
+        renderer.leave(view, out);
+        out.send();
+        EXPECT_EQ(!port.output().empty(), c.sends) << c.name;
+        vt.feed(port.output());
+        EXPECT_EQ(vt.row(), c.row) << c.name;
+        EXPECT_EQ(vt.column(), 0) << c.name;
+        EXPECT_EQ(vt.row_text(c.row - 1), c.above) << c.name;
+        EXPECT_EQ(vt.row_text(c.row), "") << c.name;
+    }
 }
 
 TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
@@ -289,18 +296,18 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     view.rows = 24;
     view.cursor_row = 23;
     vt.feed(frame(renderer, screen, view));
-    vt.expect_shows(screen, 1);
+    EXPECT_EQ(vt.differences(screen, 1), "");
     EXPECT_EQ(vt.row(), 23);
 }
 
 // A frame larger than the buffer is never cut short: it goes out whole, in
 // more than one write, none larger than a terminal is promised.
 TEST(FrameBuffer, AFrameLargerThanTheBufferArrivesWholeInSeveralWrites) {
-    std::string bytes(2 * Terminal::kFrameCapacity + 5, ' ');
+    std::string bytes(2 * FrameBuffer::kCapacity + 5, ' ');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
     for (const std::size_t piece : {bytes.size(), std::size_t{1000}, std::size_t{1}}) {
-        testing::FakeTerminal terminal;
-        FrameBuffer out(terminal);
+        testing::FakePort port;
+        FrameBuffer out(port);
         for (std::size_t at = 0; at < bytes.size(); at += piece) {
             const std::string_view part = std::string_view(bytes).substr(at, piece);
             if (piece == 1) {
@@ -310,9 +317,9 @@ TEST(FrameBuffer, AFrameLargerThanTheBufferArrivesWholeInSeveralWrites) {
             }
         }
         out.send();
-        EXPECT_TRUE(terminal.output() == bytes) << "in pieces of " << piece;
-        ASSERT_EQ(terminal.frames.size(), 3u) << "in pieces of " << piece;
-        for (const std::string& frame : terminal.frames) EXPECT_LE(frame.size(), Terminal::kFrameCapacity);
+        EXPECT_TRUE(port.output() == bytes) << "in pieces of " << piece;
+        ASSERT_EQ(port.frames.size(), 3u) << "in pieces of " << piece;
+        for (const std::string& frame : port.frames) EXPECT_LE(frame.size(), FrameBuffer::kCapacity);
     }
 }
 

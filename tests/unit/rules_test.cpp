@@ -250,9 +250,9 @@ TEST(RollCharacter, ExtremeDrawsGiveTheBoundsOfEveryPair) {
 // A sheet whose every field holds something that no pass produces.
 CharacterSheet dirty_sheet(Race race, Profession profession) {
     CharacterSheet sheet = sheet_for(race, profession);
-    sheet.race_name.assign("OLD RACE NAME");
-    sheet.profession_name.assign("OLD PROFESSION NAME");
-    sheet.size_class.assign("XYZ");
+    sheet.race_name = "OLD RACE NAME";
+    sheet.profession_name = "OLD PROFESSION NAME";
+    sheet.size_class = "XYZ";
     set_attributes(sheet, {-77, -78, -79, -80, -81});
     for (std::int32_t CharacterSheet::*field :
          {&CharacterSheet::strength_bonus, &CharacterSheet::dexterity_bonus,
@@ -304,14 +304,14 @@ TEST(AttributeBonus, OutsideTheDiceTheNearerEnd) {
 
 // What the sheet shows, in the rulebook's terms.
 rulebook::Sheet shown(const CharacterSheet& s) {
-    return {s.race_name.view(),
-            s.profession_name.view(),
+    return {s.race_name,
+            s.profession_name,
             attributes_of(s),
             {s.strength_bonus, s.dexterity_bonus, s.constitution_bonus, s.intelligence_bonus,
              s.charisma_bonus},
             s.hit_points,
             s.magic_points,
-            s.size_class.view(),
+            s.size_class,
             s.objects_perception_bonus,
             s.mechanisms_perception_bonus,
             s.objects_perception,
@@ -425,8 +425,8 @@ TEST(DeriveValues, RaceConstants) {
             CharacterSheet sheet = sheet_for(race, Profession::Hranicar);
             set_attributes(sheet, {11, 10, 10, intelligence, 10});
             derive_values(sheet);
-            EXPECT_EQ(sheet.race_name.view(), rules.name);
-            EXPECT_EQ(sheet.size_class.view(), rules.size_class);
+            EXPECT_EQ(sheet.race_name, rules.name);
+            EXPECT_EQ(sheet.size_class, rules.size_class);
             EXPECT_EQ(sheet.objects_perception_bonus, rules.objects_perception_bonus);
             EXPECT_EQ(sheet.mechanisms_perception_bonus, rules.mechanisms_perception_bonus);
             EXPECT_EQ(sheet.objects_perception, intelligence + rules.objects_perception_bonus);
@@ -447,7 +447,7 @@ TEST(DeriveValues, ProfessionNamesAndHitPoints) {
             CharacterSheet sheet = sheet_for(Race::Elf, profession);
             set_attributes(sheet, {10, 10, constitution, 10, 10});
             derive_values(sheet);
-            EXPECT_EQ(sheet.profession_name.view(), rules.name);
+            EXPECT_EQ(sheet.profession_name, rules.name);
             EXPECT_EQ(sheet.constitution_bonus, bonus);
             EXPECT_EQ(sheet.hit_points, rules.hit_point_base + bonus);
         }
@@ -611,7 +611,7 @@ constexpr bool every_pair_rolls_in_constant_evaluation() {
                 Generator generator(state);
                 roll_character(sheet, generator);
                 derive_values(sheet);
-                if (sheet.race_name.view() != race_entry(race).sheet_name) return false;
+                if (sheet.race_name != race_entry(race).sheet_name) return false;
                 if (sheet.movement < 2 || sheet.movement > 21) return false;
             }
         }

@@ -132,8 +132,8 @@ void add_pass(const CharacterSheet& sheet, std::size_t pair, Seen& seen) {
         seen.numbers[f].add(sheet.*kNumberFields[f].field);
     }
     if (sheet.race != race_of(pair) || sheet.profession != profession_of(pair)) ++seen.codes_changed;
-    if (sheet.race_name.view() != race.name || sheet.profession_name.view() != profession.name ||
-        sheet.size_class.view() != race.size_class) {
+    if (sheet.race_name != race.name || sheet.profession_name != profession.name ||
+        sheet.size_class != race.size_class) {
         ++seen.wrong_texts;
     }
     if (sheet.carry_base % 30 != 0) ++seen.carry_not_multiple;

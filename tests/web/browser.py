@@ -24,18 +24,14 @@ import time
 import unittest
 from typing import Callable
 
+from screens import BLANK, Cell, Screen, Timeout, Waits  # noqa: F401
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The tmux tests' screen model and expectations, the rulebook and the sheet's rules.
-sys.path[:0] = [os.path.join(HERE, "..", "e2e"), os.path.join(HERE, "..", "support"), os.path.join(HERE, "..", "soak")]
-
-import harness  # noqa: E402
-from harness import BLANK, Cell, Screen, Timeout  # noqa: E402,F401
-
-from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 DEFAULT_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
@@ -206,7 +202,7 @@ def chromium_options(user_data_dir: str, download_dir: str) -> webdriver.ChromeO
     return options
 
 
-class Session:
+class Session(Waits):
     """One page in its own headless Chromium.
 
     frozen_ms: the instant (ms since the epoch) that the page's clock shows
@@ -301,17 +297,8 @@ class Session:
         chunks = self.driver.execute_script("return window.__tarbikLog;")
         return b"".join(bytes(chunk) for chunk in chunks)
 
-    # The tmux session's waits, over this screen and log, with a browser's longer time-out.
-
-    def wait_for(self, condition: str | Callable[[Screen], bool], timeout: float = DEFAULT_TIMEOUT,
-                 what: str | None = None) -> Screen:
-        """Polls the screen until the condition holds; a string means "shown
-        somewhere on the screen"."""
-        return harness.Session.wait_for(self, condition, timeout, what)
-
-    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT,
-                     what: str = "") -> bytes:
-        return harness.Session.wait_for_log(self, condition, timeout, what)
+    # The waits of screens.Waits, over this screen and log, with a browser's time-out.
+    DEFAULT_TIMEOUT = DEFAULT_TIMEOUT
 
     def wait_ended(self, timeout: float = DEFAULT_TIMEOUT) -> dict:
         """The page's state once the program has ended."""

@@ -10,11 +10,8 @@ import unittest
 import browser
 from browser import Session
 
-import harness
-from harness import BG, FG
-import test_export
-import test_main_menu
-import test_prompts
+import screens
+from screens import BG, FG
 
 import rulebook
 import sheet_rules
@@ -26,7 +23,7 @@ def sheet_colours(screen):
     """Row (from 0) -> the foreground (PC colour number) of its first character that is not a blank."""
     pc = {sgr: colour for colour, sgr in FG.items()}
     colours = {}
-    for r in range(harness.ROWS):
+    for r in range(screens.ROWS):
         cells = screen.text_cells(r + 1)
         if cells:
             colours[r] = pc.get(cells[0].fg)
@@ -39,26 +36,6 @@ def check_sheet(test, screen):
     test.assertEqual(problems, [], screen.dump())
     test.assertEqual({c.bg for row in screen.cells for c in row if c.ch != " "}, {BG[0]}, "every character on black")
     return rolled
-
-
-def seven_draws(seed, race, profession):
-    """The five attributes that a pass rolls from a seed: the generator's seven
-    draws, five for the race in attribute order, then the profession's two."""
-    state = seed
-
-    def random_below(n):
-        nonlocal state
-        state = (state * 134775813 + 1) % 2**32
-        return (state * n) >> 32
-
-    values = [random_below(span) + base for span, base in rulebook.RACES[race].dice]
-    for attribute, span, base in rulebook.PROFESSIONS[profession].rerolls:
-        values[attribute] = random_below(span) + base + rulebook.RACES[race].corrections[attribute]
-    return tuple(values)
-
-
-def seed_of(hour, minute, second, hundredths):
-    return ((second * 256 + hundredths) << 16) + hour * 256 + minute
 
 
 def assert_ended(test, s, status):
@@ -74,61 +51,60 @@ def assert_ended(test, s, status):
 class PageSession(unittest.TestCase):
     def test_whole_session_by_typing(self):
         with Session() as s:
-            screen = s.wait_for(harness.at_menu, what="the main menu")
-            test_main_menu.assert_menu(self, screen)
+            screen = s.wait_for(screens.at_menu, what="the main menu")
+            screens.assert_menu(self, screen)
             self.assertIsNone(s.page_state()["ended_line"], "no line below the screen while the program runs")
             log = s.log()
-            self.assertIn(test_main_menu.BANNER, log, "the start banner, with its line end")
-            self.assertLess(log.index(test_main_menu.BANNER), log.index(b"TARBIK - program"))
+            self.assertIn(screens.BANNER, log, "the start banner, with its line end")
+            self.assertLess(log.index(screens.BANNER), log.index(b"TARBIK - program"))
 
             s.keys("x")
             s.wait_for_log(lambda data: data.count(b"TARBIK - program") == 2, what="the menu drawn again")
-            test_main_menu.assert_menu(self, s.wait_for(harness.at_menu))
+            screens.assert_menu(self, s.wait_for(screens.at_menu))
 
             s.keys("Enter")
-            prompts = test_prompts.Prompts()
-            prompts.assert_race_prompt(s.wait_for(harness.at_race_prompt, what="the race prompt"))
+            screens.assert_race_prompt(self, s.wait_for(screens.at_race_prompt, what="the race prompt"))
             for typed in ["0", "8", "abc", "-1", "$FFFFFFFF"]:
                 with self.subTest(refused=typed):
-                    harness.answer(s, typed, lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> " + typed)
-                    prompts.assert_race_prompt(s.wait_for(harness.at_race_prompt, what=f"the prompt after {typed!r}"))
-            harness.answer(s, "6", lambda sc: sc.row(12).endswith("-> 6"))
-            prompts.assert_profession_prompt(s.wait_for(harness.at_profession_prompt))
-            harness.answer(s, "4", lambda sc: sc.row(10).endswith("-> 4"))
-            screen = s.wait_for(harness.at_sheet, what="the sheet")
+                    screens.answer(s, typed, lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> " + typed)
+                    screens.assert_race_prompt(self, s.wait_for(screens.at_race_prompt, what=f"the prompt after {typed!r}"))
+            screens.answer(s, "6", lambda sc: sc.row(12).endswith("-> 6"))
+            screens.assert_profession_prompt(self, s.wait_for(screens.at_profession_prompt))
+            screens.answer(s, "4", lambda sc: sc.row(10).endswith("-> 4"))
+            screen = s.wait_for(screens.at_sheet, what="the sheet")
             race, profession, _ = check_sheet(self, screen)
             self.assertEqual((race, profession), (6, 4), "BARBAR KOUZELNIK")
 
             for key in ("n", "N"):
-                screen = harness.next_sheet(s, key)
+                screen = screens.next_sheet(s, key)
                 self.assertEqual(check_sheet(self, screen)[:2], (6, 4), "the same pair on every pass")
-            sheet = harness.read_sheet(screen)
+            sheet = screens.read_sheet(screen)
 
             s.type("e")
-            screen = s.wait_for(harness.at_export_prompt, what="the export prompt")
-            self.assertEqual(screen.rows, [test_export.TITLE, "", harness.EXPORT_ASK.rstrip()] + [""] * 22)
+            screen = s.wait_for(screens.at_export_prompt, what="the export prompt")
+            self.assertEqual(screen.rows, [screens.EXPORT_TITLE, "", screens.EXPORT_ASK.rstrip()] + [""] * 22)
             self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
             # A name that no browser saves as it is: the reason, and the prompt again.
-            harness.answer(s, "a/b", lambda sc: sc.row(3).endswith("TXT: a/b"))
+            screens.answer(s, "a/b", lambda sc: sc.row(3).endswith("TXT: a/b"))
             message = "Soubor a/b.txt nelze ulozit: system souboru takovy nazev neprijme."
-            screen = s.wait_for(lambda sc: sc.row(5) == message and harness.at_export_retry(sc, 6),
+            screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
                                 what="the failure and the prompt again")
             self.assertEqual(screen.row(4), "Ukladam...")
             self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])})
             self.assertEqual(s.downloaded(), [], "nothing offered under the bad name")
 
-            harness.answer(s, "postava", lambda sc: sc.row(6).endswith("TXT: postava"))
-            s.wait_for(harness.at_farewell, what="the farewell")
+            screens.answer(s, "postava", lambda sc: sc.row(6).endswith("TXT: postava"))
+            s.wait_for(screens.at_farewell, what="the farewell")
             data = s.wait_download("postava.txt")
-            self.assertEqual(data, test_export.expected_file(sheet), "the bytes of a terminal run's file")
+            self.assertEqual(data, screens.expected_file(sheet), "the bytes of a terminal run's file")
             self.assertEqual(data.count(b"\r\n"), 27)
-            plain = harness.strip_escapes(s.log())
+            plain = screens.strip_escapes(s.log())
             after_name = plain[plain.rindex(b"TXT:"):]
             self.assertLess(after_name.index(b"Ukladam..."), after_name.index(b"Ulozeno."))
 
             assert_ended(self, s, 0)
             screen = s.screen()
-            self.assertEqual(screen.rows[:3], harness.FAREWELL, "the farewell stays")
+            self.assertEqual(screen.rows[:3], screens.FAREWELL, "the farewell stays")
             self.assertEqual(screen.rows[3:], [""] * 22)
             for row in (1, 2, 3):
                 self.assertEqual(screen.colours_of(row), {(FG[15], BG[0])})
@@ -137,11 +113,11 @@ class PageSession(unittest.TestCase):
 
             # Enter on the ended page starts a new run.
             s.keys("Enter")
-            test_main_menu.assert_menu(self, s.wait_for(harness.at_menu, what="the menu of a new run"))
+            screens.assert_menu(self, s.wait_for(screens.at_menu, what="the menu of a new run"))
             self.assertEqual(s.page_state()["runs"], 2)
             self.assertIsNone(s.page_state()["ended_line"])
             s.keys("Escape")
-            s.wait_for(harness.at_farewell, what="the farewell of the second run")
+            s.wait_for(screens.at_farewell, what="the farewell of the second run")
             assert_ended(self, s, 0)
             self.assertEqual(s.console_errors(), [])
 
@@ -152,19 +128,19 @@ class DownloadNames(unittest.TestCase):
         # a name with a blank, capitals and a Czech letter is saved as it is.
         refused = ["", " ab", "..", "a:b", "a*", "con", "Lpt1"]  # the last prompt on row 24
         with Session() as s:
-            harness.go_to(s, "export", 2, 5)
+            screens.go_to(s, "export", 2, 5)
             row = 3
             for typed in refused:
                 with self.subTest(name=typed):
-                    harness.answer(s, typed, lambda sc, r=row: sc.row(r) == (harness.EXPORT_ASK + typed).rstrip())
+                    screens.answer(s, typed, lambda sc, r=row: sc.row(r) == (screens.EXPORT_ASK + typed).rstrip())
                     message = f"Soubor {typed}.txt nelze ulozit: system souboru takovy nazev neprijme."
-                    s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and harness.at_export_retry(sc, r + 3),
+                    s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and screens.at_export_retry(sc, r + 3),
                                what=f"the failure for {typed!r}")
                     row += 3
             self.assertEqual(s.downloaded(), [])
             self.assertEqual(s.page_state()["state"], "running")
-            harness.answer(s, "Moje Ač", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: Moje Ač"))
-            s.wait_for(harness.at_farewell, what="the farewell")
+            screens.answer(s, "Moje Ač", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: Moje Ač"))
+            s.wait_for(screens.at_farewell, what="the farewell")
             data = s.wait_download("Moje Ač.txt")
             self.assertTrue(data.startswith(b"OSOBNI DENIK\r\n\r\nRasa a povolani: KUDUK ZLODEJ\r\n"), data)
             self.assertEqual(data.count(b"\r\n"), 27)
@@ -178,21 +154,21 @@ class FrozenClock(unittest.TestCase):
     def test_sheet_known_exactly(self):
         frozen_ms = int(self.INSTANT.timestamp() * 1000)
         race, profession = 7, 3
-        expected = seven_draws(seed_of(11, 20, 30, 45), race, profession)
+        expected = rulebook.roll(rulebook.seed_from_time(11, 20, 30, 45), race, profession)
         self.assertEqual(expected, (15, 9, 15, 7, 3), "strength .. charisma of this seed")
         with Session(frozen_ms=frozen_ms, timezone="Europe/Prague") as s:
-            screen = harness.go_to(s, "sheet", race, profession)
+            screen = screens.go_to(s, "sheet", race, profession)
             self.assertEqual(check_sheet(self, screen), (race, profession, expected))
             shot = os.path.join(browser.page_dir(), os.pardir, "web-screenshots", "sheet.png")
             s.screenshot(os.path.normpath(shot))
             # The clock stands still: every pass is seeded alike.
-            again = harness.next_sheet(s, "n")
+            again = screens.next_sheet(s, "n")
             self.assertEqual(again.rows, screen.rows)
-            sheet = harness.read_sheet(again)
+            sheet = screens.read_sheet(again)
             s.type("e")
-            s.wait_for(harness.at_export_prompt, what="the export prompt")
-            harness.answer(s, "kroll", lambda sc: sc.row(3).endswith("TXT: kroll"))
-            self.assertEqual(s.wait_download("kroll.txt"), test_export.expected_file(sheet))
+            s.wait_for(screens.at_export_prompt, what="the export prompt")
+            screens.answer(s, "kroll", lambda sc: sc.row(3).endswith("TXT: kroll"))
+            self.assertEqual(s.wait_download("kroll.txt"), screens.expected_file(sheet))
 
 
 class CtrlC(unittest.TestCase):
@@ -201,7 +177,7 @@ class CtrlC(unittest.TestCase):
         cases = [("menu", ""), ("race", "12"), ("profession", ""), ("sheet", ""), ("export", "ab")]
         for where, typed in cases:
             with self.subTest(where=where), Session() as s:
-                screen = harness.go_to(s, where)
+                screen = screens.go_to(s, where)
                 if typed:
                     s.type(typed)
                     screen = s.wait_for(lambda sc, t=typed: t in sc.row(sc.cursor[0]), what=f"{typed!r} typed")
@@ -210,7 +186,7 @@ class CtrlC(unittest.TestCase):
                 state = assert_ended(self, s, 255)
                 after = s.screen()
                 shown = (screen.left_of(row, column) + "^C").rstrip()
-                if row < harness.ROWS:
+                if row < screens.ROWS:
                     self.assertEqual(after.row(row), shown, "^C at the cursor")
                     self.assertEqual(after.cursor, (row + 1, 1), "the line end after ^C")
                     self.assertEqual(after.rows[: row - 1], screen.rows[: row - 1], "the rows above are kept")
@@ -223,14 +199,14 @@ class CtrlC(unittest.TestCase):
 
     def test_new_run_from_the_line_below_the_screen(self):
         with Session() as s:
-            harness.go_to(s, "race")
+            screens.go_to(s, "race")
             s.keys("C-c")
             assert_ended(self, s, 255)
             s.click_again()
-            screen = s.wait_for(harness.at_menu, what="the menu of a new run")
-            test_main_menu.assert_menu(self, screen)
+            screen = s.wait_for(screens.at_menu, what="the menu of a new run")
+            screens.assert_menu(self, screen)
             s.keys("Enter")
-            s.wait_for(harness.at_race_prompt, what="the race prompt of the new run")
+            s.wait_for(screens.at_race_prompt, what="the race prompt of the new run")
 
 
 class Loading(unittest.TestCase):
@@ -239,7 +215,7 @@ class Loading(unittest.TestCase):
             state = s.wait_ended()
             self.assertEqual(state["ended_line"], "Tarbik se nepodarilo nacist. Spustit znovu (Enter)")
             self.assertIsNone(state["status"])
-            self.assertEqual(s.screen().rows, [""] * harness.ROWS)
+            self.assertEqual(s.screen().rows, [""] * screens.ROWS)
 
 
 if __name__ == "__main__":

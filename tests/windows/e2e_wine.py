@@ -9,8 +9,10 @@ Every run is started by console_state.exe in the same console, which notes
 the console's modes, code pages, cursor and colours before and after it:
 the two must be equal.
 
-The sessions are those of the tmux tests (tests/e2e/harness.py), with Wine
-and console_state.exe before tarbik.exe on the command line.
+The sessions are those of the tmux tests (tests/support/harness.py), with
+Wine and console_state.exe before tarbik.exe on the command line; the
+screens and their checks are those of tests/support/screens.py, found
+through PYTHONPATH.
 
 Usage: python3 e2e_wine.py <wine> <tarbik zip> <console_state.exe>. Wine's
 prefix comes from WINEPREFIX, which the caller makes (a fresh one, made and
@@ -25,15 +27,9 @@ import tempfile
 import unittest
 import zipfile
 
-sys.dont_write_bytecode = True  # nothing is written into the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-import harness  # noqa: E402
-from harness import BG, FG  # noqa: E402
-from test_export import expected_file  # noqa: E402
-from test_main_menu import assert_menu  # noqa: E402
-import test_sheet  # noqa: E402  (its checks; its tests are not run here)
-import test_terminals  # noqa: E402
+import harness
+import screens
+from screens import BG, FG
 
 FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
 EXE = ""
@@ -72,7 +68,7 @@ class WineSession(harness.Session):
     def screen(self):
         return as_pc_colours(super().screen())
 
-    def wait_for(self, condition, timeout=harness.DEFAULT_TIMEOUT, what=None):
+    def wait_for(self, condition, timeout=None, what=None):
         """As for the tmux tests; each screen waited for whose cursor stands
         on a character is kept in cursor_on_text. (While a frame is drawn
         the cursor may pass over text, as on any terminal: the screens
@@ -102,32 +98,32 @@ class TarbikUnderWine(unittest.TestCase):
 
     def test_a_whole_session_with_an_export(self):
         with WineSession() as s:
-            screen = s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
-            assert_menu(self, screen)
-            screen = harness.go_to(s, "sheet", 3, 1)
-            first = harness.read_sheet(screen)
+            screen = s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+            screens.assert_menu(self, screen)
+            screen = screens.go_to(s, "sheet", 3, 1)
+            first = screens.read_sheet(screen)
             self.assertEqual((first["race_name"], first["profession_name"]), ("TRPASLIK", "VALECNIK"))
-            test_sheet.Sheet.check_colours(self, screen)
+            screens.assert_sheet_colours(self, screen)
 
             # A re-roll: the new pass's wait text, then a sheet of the same race
             # and profession.
-            screen = harness.next_sheet(s, "n")
-            values = harness.read_sheet(screen)
+            screen = screens.next_sheet(s, "n")
+            values = screens.read_sheet(screen)
             self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
-            test_sheet.Sheet.check_colours(self, screen)
+            screens.assert_sheet_colours(self, screen)
 
             s.type("e")
-            screen = s.wait_for(harness.at_export_prompt, what="the export prompt")
+            screen = s.wait_for(screens.at_export_prompt, what="the export prompt")
             self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
             self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
             # A name that NTFS would take as a stream of the file "ab".
-            harness.answer(s, "ab:c", lambda sc: sc.row(3) == harness.EXPORT_ASK + "ab:c")
+            screens.answer(s, "ab:c", lambda sc: sc.row(3) == screens.EXPORT_ASK + "ab:c")
             message = "Soubor ab:c.txt nelze ulozit: system souboru takovy nazev neprijme."
-            screen = s.wait_for(lambda sc: sc.row(5) == message and harness.at_export_retry(sc, 6),
+            screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
                                 what="the refusal and the prompt again")
             self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])})
-            harness.answer(s, "hrdina", lambda sc: sc.row(6) == harness.EXPORT_ASK + "hrdina")
-            s.wait_for(harness.at_farewell, what="the farewell")
+            screens.answer(s, "hrdina", lambda sc: sc.row(6) == screens.EXPORT_ASK + "hrdina")
+            s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
 
@@ -137,7 +133,7 @@ class TarbikUnderWine(unittest.TestCase):
                 data = f.read()
             self.assertEqual(data.count(b"\n"), 27)
             self.assertEqual(data.count(b"\r\n"), 27, "every line ends in CR LF")
-            self.assertEqual(data, expected_file(values))
+            self.assertEqual(data, screens.expected_file(values))
 
     def test_czech_names(self):
         # The pane's terminal speaks UTF-8 (LANG=C.UTF-8): Wine gives each
@@ -146,44 +142,44 @@ class TarbikUnderWine(unittest.TestCase):
         for typed, saved in (("Kr\u010dma", "Kr\u010dma.txt"),
                              ("Kr\u010dm\u00e1\u0159ovi", "Kr\u010dm\u00e1\u0159ov.txt")):
             with self.subTest(typed=typed), WineSession() as s:
-                s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
-                values = harness.read_sheet(harness.go_to(s, "sheet"))
+                s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+                values = screens.read_sheet(screens.go_to(s, "sheet"))
                 s.type("e")
-                s.wait_for(harness.at_export_prompt, what="the export prompt")
+                s.wait_for(screens.at_export_prompt, what="the export prompt")
                 s.type(typed)
-                screen = s.wait_for(lambda sc: sc.row(3) == harness.EXPORT_ASK + typed, what="the name echoed")
-                self.assertEqual(screen.cursor, (3, len(harness.EXPORT_ASK) + len(typed) + 1), "a cell each")
+                screen = s.wait_for(lambda sc: sc.row(3) == screens.EXPORT_ASK + typed, what="the name echoed")
+                self.assertEqual(screen.cursor, (3, len(screens.EXPORT_ASK) + len(typed) + 1), "a cell each")
                 self.assertEqual(screen.colours_of(3, 71), {(FG[14], BG[0])}, "the name in yellow")
                 s.keys("Enter")
-                s.wait_for(harness.at_farewell, what="the farewell")
+                s.wait_for(screens.at_farewell, what="the farewell")
                 self.assertEqual(s.wait_exit(), 0)
                 self.assert_console_given_back(s)
                 self.assertEqual(os.listdir(s.workdir), [saved], "the name in UTF-8 on the disk")
                 with open(os.path.join(s.workdir, saved), "rb") as f:
-                    self.assertEqual(f.read(), expected_file(values))
+                    self.assertEqual(f.read(), screens.expected_file(values))
 
     def test_a_window_of_80_by_24(self):
         # Wine takes the request for a window of 25 rows while the terminal
         # keeps 24: the screen is shown as on a POSIX terminal of 24 rows.
         with WineSession(rows=24) as s:
-            s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
-            harness.go_to(s, "profession")
-            harness.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
-            screen = s.wait_for(test_terminals.sheet_on(24), what="the sheet on 24 rows, its cursor hidden")
-            self.assertEqual(screen.row(23), harness.SEPARATOR)
+            s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+            screens.go_to(s, "profession")
+            screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            screen = s.wait_for(screens.sheet_on(24), what="the sheet on 24 rows, its cursor hidden")
+            self.assertEqual(screen.row(23), screens.SEPARATOR)
             self.assertFalse(screen.contains("Okno je male"), screen.dump())
-            harness.read_sheet(screen)
-            screen = harness.next_sheet(s, "n", test_terminals.sheet_on(24))
-            values = harness.read_sheet(screen)
+            screens.read_sheet(screen)
+            screen = screens.next_sheet(s, "n", screens.sheet_on(24))
+            values = screens.read_sheet(screen)
 
             s.type("e")
-            s.wait_for(harness.at_export_prompt, what="the export prompt on row 3")
-            harness.answer(s, "maly", lambda sc: sc.row(3) == harness.EXPORT_ASK + "maly" and sc.cursor == (3, 75))
-            s.wait_for(harness.at_farewell, what="the farewell")
+            s.wait_for(screens.at_export_prompt, what="the export prompt on row 3")
+            screens.answer(s, "maly", lambda sc: sc.row(3) == screens.EXPORT_ASK + "maly" and sc.cursor == (3, 75))
+            s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
             with open(os.path.join(s.workdir, "maly.txt"), "rb") as f:
-                self.assertEqual(f.read(), expected_file(values))
+                self.assertEqual(f.read(), screens.expected_file(values))
             self.assertEqual(s.cursor_on_text, [], "the cursor never stands on text:\n"
                              + "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
 
@@ -191,27 +187,27 @@ class TarbikUnderWine(unittest.TestCase):
         # The view of a small window: the first 60 columns, the rows of the
         # text, the notice on the last row; no line wraps.
         with WineSession(columns=60, rows=20) as s:
-            menu = [row[:60].rstrip() for row in harness.MENU[:19]] + [test_terminals.NOTICE]
+            menu = [row[:60].rstrip() for row in screens.MENU[:19]] + [screens.NOTICE]
             s.wait_for(lambda sc: sc.rows == menu and sc.cursor == (7, 1), timeout=FIRST_START,
                        what="the main menu cut at column 60, the notice below")
-            harness.go_to(s, "profession")
+            screens.go_to(s, "profession")
             s.type("1")
             s.keys("Enter")
-            screen = s.wait_for(lambda sc: sc.row(19) == harness.ACTION_PROMPT[:60].rstrip() and not sc.cursor_visible,
+            screen = s.wait_for(lambda sc: sc.row(19) == screens.ACTION_PROMPT[:60].rstrip() and not sc.cursor_visible,
                                 what="the bottom of the sheet, its cursor hidden")
-            self.assertEqual(screen.row(18), harness.SEPARATOR[:60])
-            self.assertEqual(screen.row(20), test_terminals.NOTICE)
+            self.assertEqual(screen.row(18), screens.SEPARATOR[:60])
+            self.assertEqual(screen.row(20), screens.NOTICE)
             s.type("k")
-            s.wait_for(harness.at_farewell, what="the farewell")
+            s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
             self.assertEqual(s.cursor_on_text, [], "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
 
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
         with WineSession() as s:
-            s.wait_for(harness.at_menu, timeout=FIRST_START, what="the main menu")
+            s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
             s.keys("Enter")
-            s.wait_for(harness.at_race_prompt, what="the race prompt")
+            s.wait_for(screens.at_race_prompt, what="the race prompt")
             s.keys("C-c")
             screen = s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> ^C", what="the ^C after the prompt")
             self.assertEqual(s.wait_exit(), 255, screen.dump())

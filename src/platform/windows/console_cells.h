@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/renderer.h"
+#include "console/view.h"
 #include "console/screen.h"
 
 namespace tarbik::windows {

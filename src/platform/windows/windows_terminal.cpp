@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "console/keys.h"
 #include "console/letters.h"
 
 namespace tarbik {
@@ -146,14 +147,6 @@ WindowsTerminal::~WindowsTerminal() { restore(); }
 
 void WindowsTerminal::restore() { restore_console(); }
 
-TerminalTraits WindowsTerminal::traits() const {
-    TerminalTraits traits;
-    traits.utf8 = true;
-    traits.draws_cells = true;
-    traits.pc_key_codes = true;
-    return traits;
-}
-
 TerminalSize WindowsTerminal::size() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (::GetConsoleScreenBufferInfo(g_saved.out, &info) == 0) return size_ = {};
@@ -163,20 +156,24 @@ TerminalSize WindowsTerminal::size() const {
     return size_;
 }
 
-int WindowsTerminal::character_width(char32_t ch) const {
-    return is_alphabet_letter(ch) ? 1 : Terminal::character_width(ch);
+int WindowsTerminal::character_width(char32_t ch) const { return is_alphabet_letter(ch) ? 1 : ascii_only_width(ch); }
+
+KeyEvent WindowsTerminal::next_event(int timeout_ms) {
+    if (typed_pos_ < typed_size_) return {KeyEvent::Kind::Key, typed_[typed_pos_++]};
+    if (timeout_ms == 0) return {};
+    return read_events(timeout_ms);
 }
 
-InputResult WindowsTerminal::read_input(std::span<std::uint8_t> buffer, int timeout_ms) {
+KeyEvent WindowsTerminal::read_events(int timeout_ms) {
     std::array<INPUT_RECORD, 64> records{};
     for (;;) {
-        if (g_break != 0) return {InputStatus::Break, 0};
+        if (g_break != 0) return {KeyEvent::Kind::Break};
         if (resized_) {
             resized_ = false;
-            return {InputStatus::Resized, 0};
+            return {KeyEvent::Kind::Resized};
         }
         DWORD pending = 0;
-        if (::GetNumberOfConsoleInputEvents(g_saved.in, &pending) == 0) return {InputStatus::EndOfInput, 0};
+        if (::GetNumberOfConsoleInputEvents(g_saved.in, &pending) == 0) return {KeyEvent::Kind::EndOfInput};
         if (pending == 0) {
             // A window too small for the screen is looked at now and then:
             // not every console reports that it grew (Wine does not, nor
@@ -187,25 +184,25 @@ InputResult WindowsTerminal::read_input(std::span<std::uint8_t> buffer, int time
             const ULONGLONG started = ::GetTickCount64();
             const HANDLE waits[2] = {g_saved.in, g_wake};
             const DWORD woke = ::WaitForMultipleObjects(g_wake != nullptr ? 2 : 1, waits, FALSE, wait);
-            if (woke == WAIT_FAILED) return {InputStatus::EndOfInput, 0};
+            if (woke == WAIT_FAILED) return {KeyEvent::Kind::EndOfInput};
             if (woke == WAIT_TIMEOUT) {
                 const TerminalSize before = size_;
-                if (small && size() != before) return {InputStatus::Resized, 0};
+                if (small && size() != before) return {KeyEvent::Kind::Resized};
                 if (timeout_ms >= 0) {
                     const auto waited = static_cast<int>(std::min<ULONGLONG>(::GetTickCount64() - started, timeout_ms));
                     timeout_ms -= waited;
-                    if (timeout_ms <= 0) return {InputStatus::Timeout, 0};
+                    if (timeout_ms <= 0) return {KeyEvent::Kind::Timeout};
                 }
             }
             continue;
         }
         // Each event gives at most two codes.
-        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(records.size(), buffer.size() / 2));
+        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(records.size(), typed_.size() / 2));
         DWORD got = 0;
         if (::ReadConsoleInputW(g_saved.in, records.data(), std::min(pending, room), &got) == 0) {
-            return {InputStatus::EndOfInput, 0};
+            return {KeyEvent::Kind::EndOfInput};
         }
-        std::size_t count = 0;
+        typed_pos_ = typed_size_ = 0;
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -214,16 +211,20 @@ InputResult WindowsTerminal::read_input(std::span<std::uint8_t> buffer, int time
             }
             if (record.EventType != KEY_EVENT) continue;
             const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-            const windows::KeyCodes codes = keys_.map(
+            const windows::KeyCodes codes = mapper_.map(
                 {key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
                  key.dwControlKeyState});
             // A held key's repeats, as far as they fit.
             for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) {
-                if (count + codes.count > buffer.size()) break;
-                for (std::uint8_t c = 0; c < codes.count; ++c) buffer[count++] = codes.code[c];
+                if (typed_size_ + codes.count > typed_.size()) break;
+                for (std::uint8_t c = 0; c < codes.count; ++c) typed_[typed_size_++] = {codes.code[c], codes.character};
             }
         }
-        if (count > 0) return {InputStatus::Data, count};
+        // A Ctrl-C among the keys is Ctrl-Break: the keys before it are
+        // waiting keys too, and are dropped with the rest.
+        const auto end = typed_.begin() + static_cast<std::ptrdiff_t>(typed_size_);
+        if (std::find(typed_.begin(), end, TypedKey{key::kBreak}) != end) return {KeyEvent::Kind::Break};
+        if (typed_size_ > 0) return {KeyEvent::Kind::Key, typed_[typed_pos_++]};
     }
 }
 
@@ -243,22 +244,22 @@ bool WindowsTerminal::break_pending() const {
 
 void WindowsTerminal::discard_input() {
     ::FlushConsoleInputBuffer(g_saved.in);
+    typed_pos_ = typed_size_ = 0;
     ::InterlockedExchange(&g_break, 0);
 }
 
-void WindowsTerminal::write_frame(std::string_view bytes) {
-    // Text before the first screen: ASCII, written where the cursor stands.
-    std::array<wchar_t, 512> text{};
-    while (!bytes.empty()) {
-        const std::size_t n = std::min(bytes.size(), text.size());
-        for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+void WindowsTerminal::write_text(std::string_view text) {
+    std::array<wchar_t, 512> wide{};
+    while (!text.empty()) {
+        const std::size_t n = std::min(text.size(), wide.size());
+        for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(text[i]);
         DWORD written = 0;
-        if (::WriteConsoleW(g_saved.out, text.data(), static_cast<DWORD>(n), &written, nullptr) == 0) return;
-        bytes.remove_prefix(n);
+        if (::WriteConsoleW(g_saved.out, wide.data(), static_cast<DWORD>(n), &written, nullptr) == 0) return;
+        text.remove_prefix(n);
     }
 }
 
-void WindowsTerminal::draw_cells(const Screen& screen, const View& view, bool repaint) {
+void WindowsTerminal::show(const Screen& screen, const View& view, bool repaint) {
     const HANDLE out = g_saved.out;
     const windows::CellFrame frame = painter_.paint(screen, view, repaint);
     if (frame.erase) {

@@ -4,10 +4,10 @@ that the rulebook gives for the race and profession it names."""
 import re
 
 import rulebook
+from screens import ACTION_PROMPT, SEPARATOR
 
 ATTRIBUTE_LABELS = ["Sila", "Obratnost", "Odolnost", "Inteligence", "Charisma"]
 LOAD_LABELS = ["zadne nalozeni - ", "mirne nalozeni - ", "stredni naloz. - ", "velke nalozeni - "]
-PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
 NUMBER = r"(0|-?[1-9][0-9]*)"
 
 # Foreground of the first character (not a blank) of each row that shows text.
@@ -53,9 +53,9 @@ def check_sheet(rows, colours):
     loads = [match(re.escape(label) + NUMBER + " mn", rows[16 + k], label, problems)
              for k, label in enumerate(LOAD_LABELS)]
     movement = match(r"Pohyblivost: " + NUMBER, rows[21], "movement", problems)
-    if rows[22] != "\u2500" * 79:
+    if rows[22] != SEPARATOR:
         problems.append("row 23 is not the separator: %r" % rows[22])
-    if rows[23] != PROMPT:
+    if rows[23] != ACTION_PROMPT:
         problems.append("row 24: %r" % rows[23])
     if problems:
         return None, problems

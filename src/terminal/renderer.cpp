@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void FrameBuffer::append_number(int value) { append(decimal_text(value).view());
 
 void FrameBuffer::send() {
     if (size_ == 0) return;
-    terminal_.write_frame({data_.data(), size_});
+    port_.write({data_.data(), size_});
     size_ = 0;
 }
 
@@ -277,9 +277,16 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
 }
 
 void Renderer::leave(const View& view, FrameBuffer& out) {
-    if (!cursor_hidden_) return;
-    move_to(std::max(view.rows - 1, view.notice_row), 0, out);
-    out.push('\n');
+    if (cursor_hidden_) {
+        move_to(std::max(view.rows - 1, view.notice_row), 0, out);
+        out.push('\n');
+    } else if (view.cursor_column != 0) {
+        // The program ended behind a question (the keyboard went away):
+        // whatever runs next starts on the row below, not after the question.
+        out.append("\r\n");
+    } else {
+        return;
+    }
     row_ = col_ = -1;
     full_ = true;
 }

@@ -7,18 +7,21 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform.h"
 #include "console/screen.h"
 #include "console/view.h"
+#include "terminal/byte_port.h"
 
 namespace tarbik {
 
-// Bytes of one frame, collected so that the frame goes out to the terminal
-// in one write. A frame that outgrows the buffer is never cut short: what is
-// held goes out first and the frame goes on in a further write.
+// Bytes of one frame, collected so that the frame goes out to the port in one
+// write. A frame that outgrows the buffer is never cut short: what is held
+// goes out first and the frame goes on in a further write.
 class FrameBuffer {
 public:
-    explicit FrameBuffer(Terminal& terminal) : terminal_(terminal) {}
+    // The most bytes one write carries.
+    static constexpr std::size_t kCapacity = 64 * 1024;
+
+    explicit FrameBuffer(BytePort& port) : port_(port) {}
     FrameBuffer(const FrameBuffer&) = delete;
     FrameBuffer& operator=(const FrameBuffer&) = delete;
 
@@ -33,8 +36,8 @@ public:
     void send();
 
 private:
-    Terminal& terminal_;
-    std::array<char, Terminal::kFrameCapacity> data_{};
+    BytePort& port_;
+    std::array<char, kCapacity> data_{};
     std::size_t size_ = 0;
 };
 
@@ -56,9 +59,10 @@ public:
     // leaves the terminal's cursor where the view puts it, shown or hidden.
     void render(const Screen& screen, const View& view, FrameBuffer& out);
 
-    // Before the terminal is given back: a hidden cursor belongs below the
-    // window's last row, so the terminal's cursor goes to a fresh row at its
-    // bottom (scrolling by one), where whatever runs next goes on.
+    // Before the terminal is given back: the terminal's cursor goes to the
+    // start of a row where whatever runs next goes on. A hidden cursor
+    // belongs below the window's last row, so it goes to a fresh row at its
+    // bottom (scrolling by one); one within a row, to the start of the next.
     void leave(const View& view, FrameBuffer& out);
 
 private:

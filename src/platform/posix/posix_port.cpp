@@ -1,4 +1,4 @@
-#include "platform/posix/posix_terminal.h"
+#include "platform/posix/posix_port.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -9,7 +9,6 @@
 #include <wchar.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -19,6 +18,7 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "terminal/byte_port.h"
 
 namespace tarbik {
 
@@ -28,13 +28,6 @@ namespace {
 // installed. Restoring uses only async-signal-safe calls.
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
-
-// Sent when the console starts: the terminal's autowrap off, since the screen
-// model alone decides where text wraps.
-constexpr std::string_view kStartModes = "\x1b[?7l";
-// Sent on every way out: the ASCII character set, attributes reset, autowrap
-// on and the cursor shown. The screen itself is left as it is.
-constexpr std::string_view kRestoreModes = "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h";
 
 termios g_saved{};
 termios g_raw{};
@@ -96,7 +89,7 @@ void restore_terminal(bool write_output) {
     }
 }
 
-// The modes go out with the first frame (or at once on a resume), so that
+// The modes go out with the first write (or at once on a resume), so that
 // starting costs no write of its own.
 void enter_terminal(bool send_modes) {
     if (::isatty(kIn) && set_termios(g_raw)) g_termios_changed = 1;
@@ -196,17 +189,17 @@ std::string_view term_name() {
 
 }  // namespace
 
-int PosixTerminal::character_width(char32_t ch) const {
-    if (!traits_.utf8) return Terminal::character_width(ch);
+int PosixPort::character_width(char32_t ch) const {
+    if (!traits_.utf8) return ascii_only_width(ch);
     static_assert(sizeof(wchar_t) >= sizeof(char32_t), "wchar_t holds every Unicode character");
     return ::wcwidth(static_cast<wchar_t>(ch));
 }
 
-bool PosixTerminal::output_cannot_address_cursor() {
+bool PosixPort::output_cannot_address_cursor() {
     return ::isatty(kOut) && term_name() == "dumb";
 }
 
-PosixTerminal::PosixTerminal() {
+PosixPort::PosixPort() {
     std::setlocale(LC_CTYPE, "");
     traits_.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const std::string_view term = term_name();
@@ -254,9 +247,9 @@ PosixTerminal::PosixTerminal() {
     enter_terminal(false);
 }
 
-PosixTerminal::~PosixTerminal() { restore_terminal(true); }
+PosixPort::~PosixPort() { restore_terminal(true); }
 
-TerminalSize PosixTerminal::size() const {
+TerminalSize PosixPort::size() const {
     winsize ws{};
     if ((::ioctl(kOut, TIOCGWINSZ, &ws) == 0 || ::ioctl(kIn, TIOCGWINSZ, &ws) == 0) && ws.ws_col > 0 &&
         ws.ws_row > 0) {
@@ -265,7 +258,7 @@ TerminalSize PosixTerminal::size() const {
     return {};
 }
 
-InputResult PosixTerminal::read_input(std::span<std::uint8_t> buffer, int timeout_ms) {
+InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
     for (;;) {
         if (g_break) return {InputStatus::Break, 0};
         if (g_resized) {
@@ -309,7 +302,7 @@ InputResult PosixTerminal::read_input(std::span<std::uint8_t> buffer, int timeou
     }
 }
 
-bool PosixTerminal::look_ahead() const {
+bool PosixPort::look_ahead() const {
     if (ahead_break_) return true;
     if (ahead_ended_ || (ahead_pos_ == 0 && ahead_size_ == ahead_.size())) return false;
     pollfd in{kIn, POLLIN, 0};
@@ -329,37 +322,28 @@ bool PosixTerminal::look_ahead() const {
         const auto end = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_size_);
         ahead_break_ = std::find(from, end, key::kBreak) != end;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        ahead_ended_ = true;  // read_input reports it once the lookahead is handed out
+        ahead_ended_ = true;  // read() reports it once the lookahead is handed out
     }
     return ahead_break_;
 }
 
 // A Ctrl-C typed and not yet read counts as pressed: it is looked for with a
 // read that does not wait, so a screen write notices it too.
-bool PosixTerminal::break_pending() const { return g_break != 0 || look_ahead(); }
+bool PosixPort::break_pending() const { return g_break != 0 || look_ahead(); }
 
-void PosixTerminal::discard_input() {
+void PosixPort::discard_input() {
     g_break = 0;
     ahead_pos_ = ahead_size_ = 0;
     ahead_break_ = false;
     if (::isatty(kIn)) ::tcflush(kIn, TCIFLUSH);
 }
 
-void PosixTerminal::write_frame(std::string_view bytes) {
-    if (g_output_gone) return;
-    if (!g_modes_changed) {
-        // The first frame: the start modes and the frame in one write.
-        static std::array<char, kFrameCapacity + kStartModes.size()> first;
-        const std::size_t n = std::min(bytes.size(), first.size() - kStartModes.size());
-        std::copy(kStartModes.begin(), kStartModes.end(), first.begin());
-        std::copy_n(bytes.begin(), n, first.begin() + static_cast<std::ptrdiff_t>(kStartModes.size()));
-        g_modes_changed = 1;
-        write_all(kOut, first.data(), kStartModes.size() + n);
-        bytes.remove_prefix(n);
-    }
-    write_all(kOut, bytes.data(), bytes.size());
+void PosixPort::write(std::string_view bytes) {
+    if (!g_output_gone) write_all(kOut, bytes.data(), bytes.size());
 }
 
-void PosixTerminal::restore() { restore_terminal(true); }
+void PosixPort::start_modes() { g_modes_changed = 1; }
+
+void PosixPort::restore() { restore_terminal(true); }
 
 }  // namespace tarbik

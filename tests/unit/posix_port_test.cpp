@@ -3,7 +3,7 @@
 // terminal Ctrl-C is a key while Ctrl-\ keeps its signal. Each case runs in
 // a child process of its own, since the terminal takes over standard input
 // and the process's signals.
-#include "platform/posix/posix_terminal.h"
+#include "platform/posix/posix_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,7 +30,7 @@ struct ChildEnd {
 // Runs `body` in a child whose standard input is `input`. `ready` is called
 // in the parent once the child has built its terminal (the child writes "R"
 // first), before the child's report is read.
-ChildEnd in_child(int input, const std::function<std::string(PosixTerminal&)>& body,
+ChildEnd in_child(int input, const std::function<std::string(PosixPort&)>& body,
                   const std::function<void()>& ready = {}, const std::function<void()>& child_setup = {}) {
     int report[2];
     if (::pipe(report) != 0) return {"no pipe", 0};
@@ -42,7 +42,7 @@ ChildEnd in_child(int input, const std::function<std::string(PosixTerminal&)>& b
         ::close(report[0]);
         if (child_setup) child_setup();
         if (input >= 0) ::dup2(input, STDIN_FILENO);
-        PosixTerminal terminal;
+        PosixPort terminal;
         [[maybe_unused]] ssize_t n = ::write(report[1], "R", 1);
         const std::string failure = body(terminal);
         n = ::write(report[1], failure.data(), failure.size());
@@ -61,15 +61,15 @@ ChildEnd in_child(int input, const std::function<std::string(PosixTerminal&)>& b
     return end;
 }
 
-// Everything read_input gives until the end of input, in reads of at most
+// Everything read() gives until the end of input, in reads of at most
 // `chunk` bytes, with break_pending() asked before each read as the console
 // does; a Break or other event is written as "<event>".
-std::string read_to_end(PosixTerminal& terminal, std::size_t chunk) {
+std::string read_to_end(PosixPort& terminal, std::size_t chunk) {
     std::string all;
     std::uint8_t buffer[256];
     for (;;) {
         terminal.break_pending();
-        const InputResult result = terminal.read_input({buffer, chunk}, 10000);
+        const InputResult result = terminal.read({buffer, chunk}, 10000);
         if (result.status == InputStatus::Data) {
             all.append(reinterpret_cast<const char*>(buffer), result.count);
         } else if (result.status == InputStatus::EndOfInput) {
@@ -89,7 +89,7 @@ int pipe_holding(std::string_view bytes) {
     return fds[0];
 }
 
-TEST(PosixTerminalInput, AWaitingCtrlCIsPendingAndNoKeyIsLost) {
+TEST(PosixPortInput, AWaitingCtrlCIsPendingAndNoKeyIsLost) {
     struct Case {
         const char* name;
         std::string typed;
@@ -109,7 +109,7 @@ TEST(PosixTerminalInput, AWaitingCtrlCIsPendingAndNoKeyIsLost) {
     for (const Case& c : cases) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{256}}) {
             const int input = pipe_holding(c.typed);
-            const ChildEnd end = in_child(input, [&](PosixTerminal& terminal) -> std::string {
+            const ChildEnd end = in_child(input, [&](PosixPort& terminal) -> std::string {
                 if (terminal.break_pending() != c.pending) return "break_pending() first";
                 if (terminal.break_pending() != c.pending) return "break_pending() asked again";
                 const std::string read = read_to_end(terminal, chunk);
@@ -123,9 +123,9 @@ TEST(PosixTerminalInput, AWaitingCtrlCIsPendingAndNoKeyIsLost) {
     }
 }
 
-TEST(PosixTerminalInput, DiscardingDropsTheKeysLookedAtAndTheBreak) {
+TEST(PosixPortInput, DiscardingDropsTheKeysLookedAtAndTheBreak) {
     const int input = pipe_holding("ab\x03" "c");
-    const ChildEnd end = in_child(input, [](PosixTerminal& terminal) -> std::string {
+    const ChildEnd end = in_child(input, [](PosixPort& terminal) -> std::string {
         if (!terminal.break_pending()) return "no break pending";
         terminal.discard_input();
         if (terminal.break_pending()) return "break pending after discard_input";
@@ -136,13 +136,13 @@ TEST(PosixTerminalInput, DiscardingDropsTheKeysLookedAtAndTheBreak) {
     EXPECT_EQ(end.failure, "");
 }
 
-TEST(PosixTerminalInput, SigintFromOutsideIsCtrlBreak) {
+TEST(PosixPortInput, SigintFromOutsideIsCtrlBreak) {
     const int input = pipe_holding("abc");
-    const ChildEnd end = in_child(input, [](PosixTerminal& terminal) -> std::string {
+    const ChildEnd end = in_child(input, [](PosixPort& terminal) -> std::string {
         ::raise(SIGINT);
         if (!terminal.break_pending()) return "no break pending";
         std::uint8_t buffer[16];
-        if (terminal.read_input(buffer, 0).status != InputStatus::Break) return "read_input gave no Break";
+        if (terminal.read(buffer, 0).status != InputStatus::Break) return "read() gave no Break";
         return {};
     });
     ::close(input);
@@ -152,7 +152,7 @@ TEST(PosixTerminalInput, SigintFromOutsideIsCtrlBreak) {
 
 // On a terminal of its own (a pseudo-terminal that is the child's
 // controlling terminal), a key typed while the terminal is taken over.
-TEST(PosixTerminalInput, OnATerminalCtrlCIsAKeyAndCtrlBackslashQuits) {
+TEST(PosixPortInput, OnATerminalCtrlCIsAKeyAndCtrlBackslashQuits) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(::grantpt(master), 0);
@@ -167,13 +167,13 @@ TEST(PosixTerminalInput, OnATerminalCtrlCIsAKeyAndCtrlBackslashQuits) {
     for (const Case& c : {Case{"Ctrl-C", "\x03", 0}, Case{"Ctrl-\\", "\x1c", SIGQUIT}}) {
         const ChildEnd end = in_child(
             -1,
-            [](PosixTerminal& terminal) -> std::string {
+            [](PosixPort& terminal) -> std::string {
                 pollfd in{STDIN_FILENO, POLLIN, 0};
                 if (::poll(&in, 1, 10000) != 1) return "no key came";
                 if (!terminal.break_pending()) return "no break pending";
                 // A signal would have given a Break and dropped the key.
                 std::uint8_t buffer[16];
-                const InputResult result = terminal.read_input(buffer, 0);
+                const InputResult result = terminal.read(buffer, 0);
                 if (result.status != InputStatus::Data || result.count != 1 || buffer[0] != 3) {
                     return "Ctrl-C did not come as the key 3";
                 }

@@ -17,12 +17,12 @@ command after tarbik and exits with the status it saw.
 Everything the pane receives is also logged through `pipe-pane`, so a test
 can look at the byte stream as well as at the screen.
 
-Rows and columns are counted from 1, as on the PC screen the program models.
+Rows and columns are counted from 1, as on the PC screen the program models;
+the program's screens and their checks are in screens.py.
 """
 
 from __future__ import annotations
 
-import dataclasses
 import os
 import re
 import shlex
@@ -35,18 +35,10 @@ import time
 import unittest
 from typing import Callable
 
-# The tests' shared modules (the rulebook) sit in tests/support.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from screens import BLANK, COLUMNS, POLL_INTERVAL, ROWS, Cell, Screen, Timeout, Waits
 
-COLUMNS = 80
-ROWS = 25
-DEFAULT_TIMEOUT = 30.0
-POLL_INTERVAL = 0.02
+DEFAULT_TIMEOUT = Waits.DEFAULT_TIMEOUT
 PROMPT = "$ "
-
-# SGR colour numbers as the program writes them for the PC colours it uses.
-FG = {7: 37, 9: 94, 10: 92, 11: 96, 12: 91, 13: 95, 14: 93, 15: 97}
-BG = {0: 40, 1: 44}
 
 _BINARY: str | None = None
 _counter = 0
@@ -71,18 +63,9 @@ def main() -> None:
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
 
 
-# --- Screen ---------------------------------------------------------------
+# --- The pane's screen -----------------------------------------------------
 
 
-@dataclasses.dataclass(frozen=True)
-class Cell:
-    ch: str
-    fg: int | None  # SGR foreground (30..37, 90..97) or None for the default
-    bg: int | None  # SGR background (40..47, 100..107) or None for the default
-    bold: bool = False
-
-
-BLANK = Cell(" ", None, None)
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][0-9A-Za-z])")
 
@@ -162,61 +145,6 @@ def parse_capture(text: str, height: int = ROWS, width: int = COLUMNS) -> list[l
     return rows
 
 
-@dataclasses.dataclass
-class Screen:
-    cells: list[list[Cell]]
-    cursor: tuple[int, int]  # (row, column), both from 1
-    cursor_visible: bool
-
-    def row(self, n: int) -> str:
-        """Row n (from 1) as text, without trailing blanks."""
-        return "".join(c.ch for c in self.cells[n - 1]).rstrip()
-
-    def left_of(self, row: int, column: int) -> str:
-        """Row n up to (not including) a column, trailing blanks kept."""
-        return "".join(c.ch for c in self.cells[row - 1][: column - 1])
-
-    @property
-    def height(self) -> int:
-        return len(self.cells)
-
-    @property
-    def width(self) -> int:
-        return len(self.cells[0]) if self.cells else 0
-
-    @property
-    def rows(self) -> list[str]:
-        return [self.row(n) for n in range(1, self.height + 1)]
-
-    def text(self) -> str:
-        return "\n".join(self.rows)
-
-    def contains(self, needle: str) -> bool:
-        return any(needle in r for r in self.rows)
-
-    def find(self, needle: str) -> tuple[int, int] | None:
-        """(row, column) of the first occurrence of needle, or None."""
-        for n, r in enumerate(self.rows, start=1):
-            col = r.find(needle)
-            if col >= 0:
-                return n, col + 1
-        return None
-
-    def text_cells(self, row: int, first: int = 1, last: int | None = None) -> list[Cell]:
-        """The non-blank cells of a row between two columns (inclusive; the
-        last column of the pane by default)."""
-        return [c for c in self.cells[row - 1][first - 1 : last] if c.ch != " "]
-
-    def colours_of(self, row: int, first: int = 1, last: int | None = None) -> set[tuple[int | None, int | None]]:
-        """The (fg, bg) pairs of the non-blank cells of a row segment."""
-        return {(c.fg, c.bg) for c in self.text_cells(row, first, last)}
-
-    def dump(self) -> str:
-        lines = [f"{n:2}|{r}" for n, r in enumerate(self.rows, start=1)]
-        lines.append(f"cursor row {self.cursor[0]} column {self.cursor[1]}, visible {self.cursor_visible}")
-        return "\n".join(lines)
-
-
 # --- Session --------------------------------------------------------------
 
 
@@ -232,10 +160,6 @@ def capture_screen(tmux: Callable[..., str]) -> Screen:
     return Screen(parse_capture(rest, height, width), (y + 1, x + 1), flag == 1)
 
 
-class Timeout(AssertionError):
-    pass
-
-
 def _tmux_env() -> dict[str, str]:
     env = dict(os.environ)
     env.pop("TMUX", None)
@@ -244,7 +168,7 @@ def _tmux_env() -> dict[str, str]:
     return env
 
 
-class Session:
+class Session(Waits):
     """One run of tarbik on its own tmux server.
 
     stdin: None for the pane's terminal, "null" for /dev/null, or bytes that
@@ -431,27 +355,6 @@ class Session:
         except FileNotFoundError:
             return b""
 
-    def wait_for(
-        self,
-        condition: str | Callable[[Screen], bool],
-        timeout: float = DEFAULT_TIMEOUT,
-        what: str | None = None,
-    ) -> Screen:
-        """Polls the screen until the condition holds; a string means "shown
-        somewhere on the screen"."""
-        if isinstance(condition, str):
-            needle = condition
-            condition = lambda s: s.contains(needle)  # noqa: E731
-            what = what or repr(needle)
-        deadline = time.monotonic() + timeout
-        while True:
-            screen = self.screen()
-            if condition(screen):
-                return screen
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what or 'the screen'}; the screen was:\n{screen.dump()}")
-            time.sleep(POLL_INTERVAL)
-
     def mark_log(self) -> int:
         """Writes an inert OSC string to the pane's terminal device and returns
         the log offset just after it: whatever tarbik wrote before the call
@@ -465,16 +368,6 @@ class Session:
             f.write(mark)
         data = self.wait_for_log(lambda d: mark in d, what="the log mark")
         return data.index(mark) + len(mark)
-
-    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> bytes:
-        deadline = time.monotonic() + timeout
-        while True:
-            data = self.log()
-            if condition(data):
-                return data
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what or 'output'}; the last bytes were {data[-300:]!r}")
-            time.sleep(POLL_INTERVAL)
 
     # -- the process
 
@@ -599,163 +492,8 @@ class Session:
         return outcome(screen) == "wrapped"
 
 
-# --- Getting around the program ------------------------------------------
-
-
-MENU = [
-    "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b",
-    "",
-    "  Generovat postavu ...... Enter",
-    "  Konec programu ......... Escape",
-    "",
-    "Stiskni klavesu (Enter/Esc)",
-] + [""] * 19
-
-
-def at_menu(s: Screen) -> bool:
-    return s.row(6) == "Stiskni klavesu (Enter/Esc)" and s.cursor == (7, 1)
-
-
-def at_race_prompt(s: Screen) -> bool:
-    return s.row(12) == "Napis cislo od 1 do 7 ->" and s.cursor == (12, 26) and s.row(13) == ""
-
-
-def at_profession_prompt(s: Screen) -> bool:
-    return s.row(10) == " Napis cislo od 1 do 5 ->" and s.cursor == (10, 27) and s.row(11) == ""
-
-
-def at_sheet(s: Screen) -> bool:
-    return (
-        s.row(1).startswith("Rasa a povolani: ")
-        and s.row(24).endswith("(K)")
-        and s.cursor == (25, 1)
-    )
-
-
-EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: "
-
-
-def at_export_prompt(s: Screen) -> bool:
-    return s.row(3) == EXPORT_ASK.rstrip() and s.cursor == (3, len(EXPORT_ASK) + 1)
-
-
-FAREWELL = [
-    "Tarbik v.2.0b - autori projektu Tarbik, 2026",
-    "URL: https://example.org/tarbik",
-    "E-mail: tarbik@example.org",
-]
-
-
-def at_farewell(s: Screen) -> bool:
-    return [s.row(n) for n in (1, 2, 3)] == FAREWELL
-
-
-def answer(session: Session, text: str, echoed_at: Callable[[Screen], bool] | None = None) -> None:
-    """Types an answer to a number or name prompt and presses Enter, waiting
-    for the echo first so that the screen before and after Enter can be told
-    apart."""
-    if text:
-        session.type(text)
-        if echoed_at is not None:
-            session.wait_for(echoed_at, what=f"the echo of {text!r}")
-    session.keys("Enter")
-
-
-def go_to(session: Session, state: str, race: int = 3, profession: int = 1) -> Screen:
-    """Brings a fresh session to one of: menu, race, profession, sheet, export."""
-    order = ["menu", "race", "profession", "sheet", "export"]
-    target = order.index(state)
-    screen = session.wait_for(at_menu, what="the main menu")
-    if target >= 1:
-        session.keys("Enter")
-        screen = session.wait_for(at_race_prompt, what="the race prompt")
-    if target >= 2:
-        answer(session, str(race), lambda s: s.row(12).endswith(f"-> {race}"))
-        screen = session.wait_for(at_profession_prompt, what="the profession prompt")
-    if target >= 3:
-        answer(session, str(profession), lambda s: s.row(10).endswith(f"-> {profession}"))
-        screen = session.wait_for(at_sheet, what="the sheet")
-    if target >= 4:
-        session.type("e")
-        screen = session.wait_for(at_export_prompt, what="the export prompt")
-    return screen
-
-
-def strip_escapes(data: bytes) -> bytes:
-    return re.sub(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78])", b"", data)
-
-
 def signal_name(n: int) -> str:
     try:
         return signal.Signals(n).name
     except ValueError:
         return str(n)
-
-
-# --- Reading the sheet ----------------------------------------------------
-
-SEPARATOR = "\u2500" * 79
-ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
-ATTRIBUTES = ["strength", "dexterity", "constitution", "intelligence", "charisma"]
-
-# Row number, pattern (the whole row), names of the numbers it carries.
-_SHEET_ROWS = [
-    (1, r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race_name", "profession_name"]),
-    (2, r"", []),
-    (3, r"Sila        (\d+) /(-?\d+)", ["strength", "strength_bonus"]),
-    (4, r"Obratnost   (\d+) /(-?\d+)", ["dexterity", "dexterity_bonus"]),
-    (5, r"Odolnost    (\d+) /(-?\d+)", ["constitution", "constitution_bonus"]),
-    (6, r"Inteligence (\d+) /(-?\d+)", ["intelligence", "intelligence_bonus"]),
-    (7, r"Charisma    (\d+) /(-?\d+)", ["charisma", "charisma_bonus"]),
-    (8, r"", []),
-    (9, r"Zivoty:     (\d+)", ["hit_points"]),
-    (10, r"Magy:       (\d+)", ["magic_points"]),
-    (11, r"Velikost:   ([ABC])", ["size_class"]),
-    (12, r"", []),
-    (13, r"Postreh: OBJEKTY - (\d+)%", ["objects_perception"]),
-    (14, r"         MECHAN\. - (\d+)%", ["mechanisms_perception"]),
-    (15, r"", []),
-    (16, r"NOSNOST:", []),
-    (17, r"zadne nalozeni - (\d+) mn", ["load1"]),
-    (18, r"mirne nalozeni - (\d+) mn", ["load2"]),
-    (19, r"stredni naloz\. - (\d+) mn", ["load3"]),
-    (20, r"velke nalozeni - (\d+) mn", ["load4"]),
-    (21, r"", []),
-    (22, r"Pohyblivost: (\d+)", ["movement"]),
-    (23, re.escape(SEPARATOR), []),
-    (24, re.escape(ACTION_PROMPT), []),
-    (25, r"", []),
-]
-
-
-def read_sheet(screen: Screen) -> dict[str, int | str]:
-    """The values shown on the sheet screen; raises AssertionError when a row
-    does not have the sheet's layout. The blank row 25 is not looked at on a
-    terminal of 24 rows."""
-    values: dict[str, int | str] = {}
-    for row, pattern, names in _SHEET_ROWS:
-        if row > screen.height and not pattern:
-            continue
-        m = re.fullmatch(pattern, screen.row(row))
-        if m is None:
-            raise AssertionError(f"sheet row {row} is {screen.row(row)!r}, expected /{pattern}/\n{screen.dump()}")
-        for name, text in zip(names, m.groups()):
-            values[name] = text if name in ("race_name", "profession_name", "size_class") else int(text)
-    return values
-
-
-def next_sheet(session: Session, key: str, ready: Callable[[Screen], bool] = at_sheet) -> Screen:
-    """Presses the key that rolls again and waits for the new sheet (the wait
-    text of the new pass must have been written first); ready tells a sheet
-    on the screen."""
-    count = strip_escapes(session.log()).count(b"Pockejte prosim...")
-    session.type(key)
-    session.wait_for_log(
-        lambda data: strip_escapes(data).count(b"Pockejte prosim...") > count, what="the wait text of a new pass"
-    )
-    return session.wait_for(ready, what="the new sheet")
-
-
-def at_export_retry(screen: Screen, row: int) -> bool:
-    """The name prompt again, on the given row, after a failed export."""
-    return screen.row(row) == EXPORT_ASK.rstrip() and screen.cursor == (row, len(EXPORT_ASK) + 1)

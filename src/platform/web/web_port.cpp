@@ -1,4 +1,4 @@
-#include "platform/web/web_terminal.h"
+#include "platform/web/web_port.h"
 
 #include <emscripten.h>
 
@@ -9,13 +9,6 @@
 namespace tarbik {
 
 namespace {
-
-// The terminal's autowrap off while the program runs: the screen model alone
-// decides where text wraps.
-constexpr std::string_view kStartModes = "\x1b[?7l";
-// Given back at the end: the ASCII character set, attributes reset, autowrap
-// on and the cursor shown. The screen itself stays as it is.
-constexpr std::string_view kRestoreModes = "\x1b(B\x1b[0m\x1b[?7h\x1b[?25h";
 
 // What the page's read gives besides a byte count.
 constexpr int kReadTimeout = -1;
@@ -44,32 +37,26 @@ void write_bytes(std::string_view bytes) {
 
 }  // namespace
 
-WebTerminal::~WebTerminal() { restore(); }
+WebPort::~WebPort() { restore(); }
 
-InputResult WebTerminal::read_input(std::span<std::uint8_t> buffer, int timeout_ms) {
+InputResult WebPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
     const int got = tarbik_web_read(buffer.data(), static_cast<int>(buffer.size()), timeout_ms);
     if (got == kReadBreak) return {InputStatus::Break, 0};
     if (got == kReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
     return {InputStatus::Data, static_cast<std::size_t>(got)};
 }
 
-bool WebTerminal::break_pending() const { return tarbik_web_break_pending() != 0; }
+bool WebPort::break_pending() const { return tarbik_web_break_pending() != 0; }
 
-void WebTerminal::discard_input() { tarbik_web_discard_input(); }
+void WebPort::discard_input() { tarbik_web_discard_input(); }
 
-int WebTerminal::character_width(char32_t ch) const {
-    return is_alphabet_letter(ch) ? 1 : Terminal::character_width(ch);
+int WebPort::character_width(char32_t ch) const {
+    return is_alphabet_letter(ch) ? 1 : ascii_only_width(ch);
 }
 
-void WebTerminal::write_frame(std::string_view bytes) {
-    if (!started_) {
-        started_ = true;
-        write_bytes(kStartModes);
-    }
-    write_bytes(bytes);
-}
+void WebPort::write(std::string_view bytes) { write_bytes(bytes); }
 
-void WebTerminal::restore() {
+void WebPort::restore() {
     if (restored_) return;
     restored_ = true;
     if (started_) write_bytes(kRestoreModes);

@@ -1,31 +1,32 @@
-// The console's terminal on a web page: the keys are the bytes that the
-// page's xterm.js sends, the frames go to it as they are. A read waits for
-// the page's next key event (Asyncify gives the browser its turn meanwhile).
+// The web terminal's byte port, under the ANSI terminal: the keys are the
+// bytes that the page's xterm.js sends, the frames go to it as they are. A
+// read waits for the page's next key event (Asyncify gives the browser its
+// turn meanwhile).
 #pragma once
 
-#include "console/platform.h"
+#include "terminal/byte_port.h"
 
 namespace tarbik {
 
-class WebTerminal final : public Terminal {
+class WebPort final : public BytePort {
 public:
-    // Sends the start modes with the first frame.
-    WebTerminal() = default;
-    ~WebTerminal() override;
-    WebTerminal(const WebTerminal&) = delete;
-    WebTerminal& operator=(const WebTerminal&) = delete;
+    WebPort() = default;
+    ~WebPort() override;
+    WebPort(const WebPort&) = delete;
+    WebPort& operator=(const WebPort&) = delete;
 
     // xterm.js speaks UTF-8 and has the sixteen colours of SGR 30-37 and 90-97.
     TerminalTraits traits() const override { return {}; }
     // The page's terminal is the 80 x 25 screen and never changes its size.
     TerminalSize size() const override { return {}; }
-    InputResult read_input(std::span<std::uint8_t> buffer, int timeout_ms) override;
+    InputResult read(std::span<std::uint8_t> buffer, int timeout_ms) override;
     bool break_pending() const override;
     void discard_input() override;
     // The letters of the Latin, Greek and Cyrillic alphabets, which every
     // font of the page shows in one cell; nothing else outside ASCII.
     int character_width(char32_t ch) const override;
-    void write_frame(std::string_view bytes) override;
+    void write(std::string_view bytes) override;
+    void start_modes() override { started_ = true; }
     void restore() override;
 
 private:

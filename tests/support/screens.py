@@ -1,0 +1,449 @@
+"""The program's screens as the tests read them, whatever terminal shows
+them (a tmux pane, xterm.js in a browser, Wine's console in tmux): the
+screen model, the waits, the texts and checks of each screen, the values
+read off the sheet, the file an export writes, and the steps that bring a
+session to a screen.
+
+A session is any object with screen(), log(), keys(*names) and type(text)
+that takes the waits of `Waits`. Rows and columns are counted from 1, as on
+the PC screen the program models.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import re
+import time
+import unittest
+from typing import Callable
+
+COLUMNS = 80
+ROWS = 25
+POLL_INTERVAL = 0.02
+
+# SGR colour numbers as the program writes them for the PC colours it uses.
+FG = {7: 37, 9: 94, 10: 92, 11: 96, 12: 91, 13: 95, 14: 93, 15: 97}
+BG = {0: 40, 1: 44}
+
+
+# --- The screen model -----------------------------------------------------
+
+
+@dataclasses.dataclass(frozen=True)
+class Cell:
+    ch: str
+    fg: int | None  # SGR foreground (30..37, 90..97) or None for the default
+    bg: int | None  # SGR background (40..47, 100..107) or None for the default
+    bold: bool = False
+
+
+BLANK = Cell(" ", None, None)
+
+
+@dataclasses.dataclass
+class Screen:
+    cells: list[list[Cell]]
+    cursor: tuple[int, int]  # (row, column), both from 1
+    cursor_visible: bool
+
+    def row(self, n: int) -> str:
+        """Row n (from 1) as text, without trailing blanks."""
+        return "".join(c.ch for c in self.cells[n - 1]).rstrip()
+
+    def left_of(self, row: int, column: int) -> str:
+        """Row n up to (not including) a column, trailing blanks kept."""
+        return "".join(c.ch for c in self.cells[row - 1][: column - 1])
+
+    @property
+    def height(self) -> int:
+        return len(self.cells)
+
+    @property
+    def width(self) -> int:
+        return len(self.cells[0]) if self.cells else 0
+
+    @property
+    def rows(self) -> list[str]:
+        return [self.row(n) for n in range(1, self.height + 1)]
+
+    def text(self) -> str:
+        return "\n".join(self.rows)
+
+    def contains(self, needle: str) -> bool:
+        return any(needle in r for r in self.rows)
+
+    def find(self, needle: str) -> tuple[int, int] | None:
+        """(row, column) of the first occurrence of needle, or None."""
+        for n, r in enumerate(self.rows, start=1):
+            col = r.find(needle)
+            if col >= 0:
+                return n, col + 1
+        return None
+
+    def text_cells(self, row: int, first: int = 1, last: int | None = None) -> list[Cell]:
+        """The non-blank cells of a row between two columns (inclusive; the
+        last column of the pane by default)."""
+        return [c for c in self.cells[row - 1][first - 1 : last] if c.ch != " "]
+
+    def colours_of(self, row: int, first: int = 1, last: int | None = None) -> set[tuple[int | None, int | None]]:
+        """The (fg, bg) pairs of the non-blank cells of a row segment."""
+        return {(c.fg, c.bg) for c in self.text_cells(row, first, last)}
+
+    def dump(self) -> str:
+        lines = [f"{n:2}|{r}" for n, r in enumerate(self.rows, start=1)]
+        lines.append(f"cursor row {self.cursor[0]} column {self.cursor[1]}, visible {self.cursor_visible}")
+        return "\n".join(lines)
+
+
+class Timeout(AssertionError):
+    pass
+
+
+class Waits:
+    """The waits of a session over its screen() and log(), polled until a
+    condition holds or `timeout` seconds have passed."""
+
+    DEFAULT_TIMEOUT = 30.0
+
+    def wait_for(
+        self,
+        condition: str | Callable[[Screen], bool],
+        timeout: float | None = None,
+        what: str | None = None,
+    ) -> Screen:
+        """Polls the screen until the condition holds; a string means "shown
+        somewhere on the screen"."""
+        if isinstance(condition, str):
+            needle = condition
+            condition = lambda s: s.contains(needle)  # noqa: E731
+            what = what or repr(needle)
+        deadline = time.monotonic() + (self.DEFAULT_TIMEOUT if timeout is None else timeout)
+        while True:
+            screen = self.screen()
+            if condition(screen):
+                return screen
+            if time.monotonic() > deadline:
+                raise Timeout(f"timed out waiting for {what or 'the screen'}; the screen was:\n{screen.dump()}")
+            time.sleep(POLL_INTERVAL)
+
+    def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float | None = None, what: str = "") -> bytes:
+        deadline = time.monotonic() + (self.DEFAULT_TIMEOUT if timeout is None else timeout)
+        while True:
+            data = self.log()
+            if condition(data):
+                return data
+            if time.monotonic() > deadline:
+                raise Timeout(f"timed out waiting for {what or 'output'}; the last bytes were {data[-300:]!r}")
+            time.sleep(POLL_INTERVAL)
+
+
+def strip_escapes(data: bytes) -> bytes:
+    return re.sub(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78])", b"", data)
+
+
+# --- The screens and their checks -----------------------------------------
+
+BANNER = b"Tarbik verze 2.0b - autori projektu Tarbik, 2026\r\n"
+MENU_TITLE = "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b          "
+MENU = [
+    "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b",
+    "",
+    "  Generovat postavu ...... Enter",
+    "  Konec programu ......... Escape",
+    "",
+    "Stiskni klavesu (Enter/Esc)",
+] + [""] * 19
+
+
+def at_menu(s: Screen) -> bool:
+    return s.row(6) == "Stiskni klavesu (Enter/Esc)" and s.cursor == (7, 1)
+
+
+def assert_menu(test: unittest.TestCase, screen: Screen) -> None:
+    test.assertEqual(screen.rows, MENU, screen.dump())
+    test.assertEqual(screen.cursor, (7, 1), "the menu waits at the start of row 7")
+    title_cells = screen.cells[0][:79]
+    test.assertEqual("".join(c.ch for c in title_cells), MENU_TITLE)
+    test.assertEqual({c.bg for c in title_cells}, {BG[1]}, "the blue bar covers columns 1 to 79")
+    test.assertEqual({c.fg for c in title_cells if c.ch != " "}, {FG[14]}, "yellow title")
+    test.assertNotEqual(screen.cells[0][79].bg, BG[1], "column 80 keeps the cleared colour")
+    for row in (3, 4):
+        test.assertEqual(screen.colours_of(row), {(FG[15], BG[0])}, f"row {row} white on black")
+    test.assertEqual(screen.colours_of(6), {(FG[7], BG[0])}, "row 6 light grey on black")
+
+
+def at_race_prompt(s: Screen) -> bool:
+    return s.row(12) == "Napis cislo od 1 do 7 ->" and s.cursor == (12, 26) and s.row(13) == ""
+
+
+def at_profession_prompt(s: Screen) -> bool:
+    return s.row(10) == " Napis cislo od 1 do 5 ->" and s.cursor == (10, 27) and s.row(11) == ""
+
+
+RACE_PROMPT = [
+    "",
+    " Zadej rasu tve postavy jako cislo:",
+    "",
+    " 1 - hobit",
+    " 2 - kuduk",
+    " 3 - trpaslik",
+    " 4 - elf",
+    " 5 - clovek",
+    " 6 - barbar",
+    " 7 - kroll",
+    "",
+    "Napis cislo od 1 do 7 ->",
+] + [""] * 13
+
+PROFESSION_PROMPT = [
+    "",
+    " Zadej povolani tve postavy jako cislo:",
+    "",
+    " 1 - valecnik",
+    " 2 - hranicar",
+    " 3 - alchymista",
+    " 4 - kouzelnik",
+    " 5 - zlodej",
+    "",
+    " Napis cislo od 1 do 5 ->",
+] + [""] * 15
+
+
+def assert_race_prompt(test: unittest.TestCase, screen: Screen) -> None:
+    test.assertEqual(screen.rows, RACE_PROMPT, screen.dump())
+    test.assertEqual(screen.cursor, (12, 26), "the cursor waits behind the race prompt")
+    test.assertEqual(screen.colours_of(2), {(FG[11], BG[0])})
+    for row in range(4, 11):
+        test.assertEqual(screen.colours_of(row), {(FG[7], BG[0])}, f"row {row}")
+    test.assertEqual(screen.colours_of(12), {(FG[10], BG[0])})
+
+def assert_profession_prompt(test: unittest.TestCase, screen: Screen) -> None:
+    test.assertEqual(screen.rows, PROFESSION_PROMPT, screen.dump())
+    test.assertEqual(screen.cursor, (10, 27), "the cursor waits behind the profession prompt")
+    test.assertEqual(screen.colours_of(2), {(FG[11], BG[0])})
+    for row in range(4, 9):
+        test.assertEqual(screen.colours_of(row), {(FG[7], BG[0])}, f"row {row}")
+    test.assertEqual(screen.colours_of(10), {(FG[10], BG[0])})
+
+
+def at_sheet(s: Screen) -> bool:
+    return (
+        s.row(1).startswith("Rasa a povolani: ")
+        and s.row(24).endswith("(K)")
+        and s.cursor == (25, 1)
+    )
+
+
+def sheet_on(height: int) -> Callable[[Screen], bool]:
+    """The sheet at the top of a terminal of `height` rows (24 or more), the
+    cursor shown on the row after the action prompt or, with 24 rows, where
+    that row is missing, hidden."""
+
+    def shown(s: Screen) -> bool:
+        cursor = (not s.cursor_visible) if height < 25 else (s.cursor_visible and s.cursor == (25, 1))
+        return s.row(1).startswith("Rasa a povolani: ") and s.row(24) == ACTION_PROMPT and cursor
+
+    return shown
+
+
+# The action prompt of row 24, piece by piece, with its colours.
+ACTION_PIECES = [
+    ("Co chcete udelat? ", 11),
+    ("Export textu do souboru ", 7),
+    ("(E)", 15),
+    (", Znovu nahazet", 7),
+    (" (N)", 15),
+    (", Konec", 7),
+    (" (K)", 15),
+]
+
+
+def assert_sheet_colours(test: unittest.TestCase, screen: Screen) -> None:
+    def segment(row, first, last, colour):
+        test.assertEqual(
+            screen.colours_of(row, first, last), {(FG[colour], BG[0])}, f"row {row}, columns {first}-{last}"
+        )
+
+    segment(1, 1, 80, 12)
+    for row in range(3, 8):
+        segment(row, 1, 80, 9)
+    segment(9, 1, 80, 14)
+    segment(10, 1, 80, 14)
+    segment(11, 1, 80, 9)
+    segment(13, 1, 8, 14)
+    segment(13, 9, 80, 9)
+    segment(14, 1, 80, 9)
+    segment(16, 1, 80, 14)
+    for row in range(17, 21):
+        segment(row, 1, 80, 9)
+    segment(22, 1, 80, 15)
+    segment(23, 1, 79, 15)
+    test.assertEqual(len(screen.text_cells(23)), 79, "the separator is 79 columns")
+    column = 1
+    for text, colour in ACTION_PIECES:
+        segment(24, column, column + len(text) - 1, colour)
+        column += len(text)
+    test.assertEqual(column - 1, 75, "the action prompt is 75 characters")
+
+
+# Shown on the last row of a window too small for the screen.
+NOTICE = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."
+
+EXPORT_TITLE = " Export tarbiku do textoveho souboru"
+EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: "
+
+
+def at_export_prompt(s: Screen) -> bool:
+    return s.row(3) == EXPORT_ASK.rstrip() and s.cursor == (3, len(EXPORT_ASK) + 1)
+
+
+FAREWELL = [
+    "Tarbik v.2.0b - autori projektu Tarbik, 2026",
+    "URL: https://example.org/tarbik",
+    "E-mail: tarbik@example.org",
+]
+
+
+def at_farewell(s: Screen) -> bool:
+    return [s.row(n) for n in (1, 2, 3)] == FAREWELL
+
+
+# --- Getting to a screen -------------------------------------------------
+
+
+def answer(session: Waits, text: str, echoed_at: Callable[[Screen], bool] | None = None) -> None:
+    """Types an answer to a number or name prompt and presses Enter, waiting
+    for the echo first so that the screen before and after Enter can be told
+    apart."""
+    if text:
+        session.type(text)
+        if echoed_at is not None:
+            session.wait_for(echoed_at, what=f"the echo of {text!r}")
+    session.keys("Enter")
+
+
+def go_to(session: Waits, state: str, race: int = 3, profession: int = 1) -> Screen:
+    """Brings a fresh session to one of: menu, race, profession, sheet, export."""
+    order = ["menu", "race", "profession", "sheet", "export"]
+    target = order.index(state)
+    screen = session.wait_for(at_menu, what="the main menu")
+    if target >= 1:
+        session.keys("Enter")
+        screen = session.wait_for(at_race_prompt, what="the race prompt")
+    if target >= 2:
+        answer(session, str(race), lambda s: s.row(12).endswith(f"-> {race}"))
+        screen = session.wait_for(at_profession_prompt, what="the profession prompt")
+    if target >= 3:
+        answer(session, str(profession), lambda s: s.row(10).endswith(f"-> {profession}"))
+        screen = session.wait_for(at_sheet, what="the sheet")
+    if target >= 4:
+        session.type("e")
+        screen = session.wait_for(at_export_prompt, what="the export prompt")
+    return screen
+
+
+# --- Reading the sheet ----------------------------------------------------
+
+SEPARATOR = "\u2500" * 79
+ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
+ATTRIBUTES = ["strength", "dexterity", "constitution", "intelligence", "charisma"]
+
+# Row number, pattern (the whole row), names of the numbers it carries.
+_SHEET_ROWS = [
+    (1, r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race_name", "profession_name"]),
+    (2, r"", []),
+    (3, r"Sila        (\d+) /(-?\d+)", ["strength", "strength_bonus"]),
+    (4, r"Obratnost   (\d+) /(-?\d+)", ["dexterity", "dexterity_bonus"]),
+    (5, r"Odolnost    (\d+) /(-?\d+)", ["constitution", "constitution_bonus"]),
+    (6, r"Inteligence (\d+) /(-?\d+)", ["intelligence", "intelligence_bonus"]),
+    (7, r"Charisma    (\d+) /(-?\d+)", ["charisma", "charisma_bonus"]),
+    (8, r"", []),
+    (9, r"Zivoty:     (\d+)", ["hit_points"]),
+    (10, r"Magy:       (\d+)", ["magic_points"]),
+    (11, r"Velikost:   ([ABC])", ["size_class"]),
+    (12, r"", []),
+    (13, r"Postreh: OBJEKTY - (\d+)%", ["objects_perception"]),
+    (14, r"         MECHAN\. - (\d+)%", ["mechanisms_perception"]),
+    (15, r"", []),
+    (16, r"NOSNOST:", []),
+    (17, r"zadne nalozeni - (\d+) mn", ["load1"]),
+    (18, r"mirne nalozeni - (\d+) mn", ["load2"]),
+    (19, r"stredni naloz\. - (\d+) mn", ["load3"]),
+    (20, r"velke nalozeni - (\d+) mn", ["load4"]),
+    (21, r"", []),
+    (22, r"Pohyblivost: (\d+)", ["movement"]),
+    (23, re.escape(SEPARATOR), []),
+    (24, re.escape(ACTION_PROMPT), []),
+    (25, r"", []),
+]
+
+
+def read_sheet(screen: Screen) -> dict[str, int | str]:
+    """The values shown on the sheet screen; raises AssertionError when a row
+    does not have the sheet's layout. The blank row 25 is not looked at on a
+    terminal of 24 rows."""
+    values: dict[str, int | str] = {}
+    for row, pattern, names in _SHEET_ROWS:
+        if row > screen.height and not pattern:
+            continue
+        m = re.fullmatch(pattern, screen.row(row))
+        if m is None:
+            raise AssertionError(f"sheet row {row} is {screen.row(row)!r}, expected /{pattern}/\n{screen.dump()}")
+        for name, text in zip(names, m.groups()):
+            values[name] = text if name in ("race_name", "profession_name", "size_class") else int(text)
+    return values
+
+
+def next_sheet(session: Waits, key: str, ready: Callable[[Screen], bool] = at_sheet) -> Screen:
+    """Presses the key that rolls again and waits for the new sheet (the wait
+    text of the new pass must have been written first); ready tells a sheet
+    on the screen."""
+    count = strip_escapes(session.log()).count(b"Pockejte prosim...")
+    session.type(key)
+    session.wait_for_log(
+        lambda data: strip_escapes(data).count(b"Pockejte prosim...") > count, what="the wait text of a new pass"
+    )
+    return session.wait_for(ready, what="the new sheet")
+
+
+def at_export_retry(screen: Screen, row: int) -> bool:
+    """The name prompt again, on the given row, after a failed export."""
+    return screen.row(row) == EXPORT_ASK.rstrip() and screen.cursor == (row, len(EXPORT_ASK) + 1)
+
+
+# --- The export file -------------------------------------------------------
+
+
+def expected_file(v) -> bytes:
+    """The bytes of the file an export writes for the values read off its sheet."""
+    carry = v["load1"]
+    lines = [
+        "OSOBNI DENIK",
+        "",
+        f"Rasa a povolani: {v['race_name']} {v['profession_name']}",
+        "",
+        f"Zivoty: {v['hit_points']}",
+        f"Magy:   {v['magic_points']}",
+        "",
+        f"Sila:        {v['strength']} /{v['strength_bonus']}",
+        f"Obratnost:   {v['dexterity']} /{v['dexterity_bonus']}",
+        f"Odolnost:    {v['constitution']} /{v['constitution_bonus']}",
+        f"Inteligence: {v['intelligence']} /{v['intelligence_bonus']}",
+        f"Charisma:    {v['charisma']} /{v['charisma_bonus']}",
+        "",
+        "Postreh:",
+        f"OBJEKTY: {v['objects_perception']}%",
+        f"MECHAN.: {v['mechanisms_perception']}%",
+        "",
+        "Nosnost:",
+        f"ZADNE NALOZENI: {carry} mn",
+        f"MIRNE NALOZENI: {2 * carry} mn",
+        f"STRED.NALOZENI: {3 * carry} mn",
+        f"VELKE NALOZENI: {4 * carry} mn",
+        "",
+        f"Pohyblivost:{v['movement']}",
+        "",
+        "Zkusenost: 0",
+        "Uroven   : 1",
+    ]
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
