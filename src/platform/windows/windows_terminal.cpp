@@ -263,20 +263,16 @@ void WindowsTerminal::show(const Screen& screen, const View& view, bool repaint)
     const HANDLE out = g_saved.out;
     const windows::CellFrame frame = painter_.paint(screen, view, repaint);
     if (frame.erase) {
-        // Only what the player sees is blanked: under Wine a cell below a
-        // smaller terminal's last row would be drawn on that row.
         CONSOLE_SCREEN_BUFFER_INFO info{};
         ::GetConsoleScreenBufferInfo(out, &info);
         const SMALL_RECT window = info.srWindow;
         origin_row_ = window.Top;
         origin_column_ = window.Left;
-        const TerminalSize visible = size();
-        const auto width = static_cast<DWORD>(visible.columns);
-        for (int row = window.Top; row < window.Top + visible.rows; ++row) {
+        const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
+        for (SHORT row = window.Top; row <= window.Bottom; ++row) {
             DWORD done = 0;
-            const COORD start{window.Left, static_cast<SHORT>(row)};
-            ::FillConsoleOutputCharacterW(out, L' ', width, start, &done);
-            ::FillConsoleOutputAttribute(out, frame.erase_attributes, width, start, &done);
+            ::FillConsoleOutputCharacterW(out, L' ', width, {window.Left, row}, &done);
+            ::FillConsoleOutputAttribute(out, frame.erase_attributes, width, {window.Left, row}, &done);
         }
     }
     if (!frame.changed.empty()) {
