@@ -147,8 +147,10 @@ class TarbikUnderWine(unittest.TestCase):
                 s.type("e")
                 s.wait_for(screens.at_export_prompt, what="the export prompt")
                 s.type(typed)
-                screen = s.wait_for(lambda sc: sc.row(3) == screens.EXPORT_ASK + typed, what="the name echoed")
-                self.assertEqual(screen.cursor, (3, len(screens.EXPORT_ASK) + len(typed) + 1), "a cell each")
+                # A cell each, the cursor after the last.
+                column = len(screens.EXPORT_ASK) + len(typed) + 1
+                screen = s.wait_for(lambda sc: sc.row(3) == screens.EXPORT_ASK + typed and sc.cursor == (3, column),
+                                    what="the name echoed, the cursor after it")
                 self.assertEqual(screen.colours_of(3, 71), {(FG[14], BG[0])}, "the name in yellow")
                 s.keys("Enter")
                 s.wait_for(screens.at_farewell, what="the farewell")
