@@ -12,6 +12,7 @@ clock, gives the page's `new Date()` one fixed instant.
 
 from __future__ import annotations
 
+import base64
 import functools
 import http.server
 import json
@@ -29,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "e2e"), os.path.join(HERE, "..", "support"), os.path.join(HERE, "..", "soak")]
 
 import harness  # noqa: E402
+import png  # noqa: E402
 from harness import BLANK, Cell, Screen, Timeout  # noqa: E402,F401
 
 from selenium import webdriver  # noqa: E402
@@ -39,7 +41,8 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 DEFAULT_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
-PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css"}
+PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css",
+              "/sw.js", "/manifest.webmanifest", "/icon.svg", "/licence.txt"}
 
 _PAGE_DIR: str | None = None
 
@@ -126,10 +129,37 @@ Object.defineProperty(window, "Terminal", {
 """ % (called, parsed)
 
 
-# Keeps a copy of every frame written to the terminal, as the bytes of a tmux
-# pane's log are kept.
+# Keeps a copy of every frame written to the terminal once xterm.js has
+# parsed it (so a screen read after a frame is in the log shows that frame),
+# as the bytes of a tmux pane's log are kept; the name of every download the page offers (the name
+# it hands over, before the browser adds or changes anything); and the bytes
+# of every read of the program's keys.
 _RECORDER = "window.__tarbikLog = [];\n" + write_hook(
-    called="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));")
+    parsed="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));") + """
+window.__tarbikOffered = [];
+const anchorClick = HTMLAnchorElement.prototype.click;
+HTMLAnchorElement.prototype.click = function () {
+  if (this.hasAttribute("download")) window.__tarbikOffered.push(this.download);
+  return anchorClick.call(this);
+};
+window.__tarbikReads = [];
+let tarbikFactory;
+Object.defineProperty(window, "createTarbik", {
+  configurable: true,
+  get() { return tarbikFactory; },
+  set(factory) {
+    tarbikFactory = (options) => {
+      const read = options.tarbikHost.read;
+      options.tarbikHost.read = async (...args) => {
+        const got = await read(...args);
+        if (typeof got !== "number") window.__tarbikReads.push(Array.from(got));
+        return got;
+      };
+      return factory(options);
+    };
+  },
+});
+"""
 
 # The page's `new Date()` at one instant (milliseconds since the epoch, UTC).
 _FROZEN_CLOCK = """
@@ -211,16 +241,23 @@ class Session:
 
     frozen_ms: the instant (ms since the epoch) that the page's clock shows
     throughout; timezone: the page's time zone (an IANA name); missing:
-    paths that the server does not have."""
+    paths that the server does not have; size: the window's (width,
+    height) in CSS pixels, with `scale` device pixels to one; touch: a touch
+    screen (a phone's: taps, no mouse); query: added to the page's address."""
 
     def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None,
-                 missing: tuple[str, ...] = ()) -> None:
+                 missing: tuple[str, ...] = (), size: tuple[int, int] | None = None, scale: float = 1,
+                 touch: bool = False, query: str = "") -> None:
         self.tmp = tempfile.mkdtemp(prefix="tarbik-web-")
         self.downloads = os.path.join(self.tmp, "downloads")
         os.makedirs(self.downloads)
         self.frozen_ms = frozen_ms
         self.timezone = timezone
         self.missing = missing
+        self.size = size
+        self.scale = scale
+        self.touch = touch
+        self.query = query
         self.server: PageServer | None = None
         self.driver: webdriver.Chrome | None = None
 
@@ -243,7 +280,11 @@ class Session:
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
         if self.timezone:
             self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride", {"timezoneId": self.timezone})
-        self.driver.get(self.server.url)
+        if self.size:
+            self.resize(*self.size)
+        if self.touch:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.driver.get(self.server.url + self.query)
 
     def close(self) -> None:
         if self.driver is not None:
@@ -273,6 +314,41 @@ class Session:
             else:
                 self._keyboard().send_keys(_TMUX_KEYS.get(name, name))
 
+    def resize(self, width: int, height: int) -> None:
+        """The window's size in CSS pixels, as a phone turned or a window resized."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": self.scale, "mobile": self.touch})
+
+    def tap_at(self, x: float, y: float) -> None:
+        """A finger's tap at the point (CSS pixels of the window)."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def tap(self, label: str) -> None:
+        """Taps the button below the screen with this label ("Enter", "1", ...)
+        or, for "screen", the middle of the screen."""
+        if label == "screen":
+            box = self.box(".xterm-screen")
+        else:
+            buttons = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#keys button, #below button")
+                       if b.is_displayed() and (b.get_attribute("aria-label") or b.text) == label]
+            if len(buttons) != 1:
+                raise AssertionError(f"{len(buttons)} buttons labelled {label!r}")
+            box = self.driver.execute_script("const r = arguments[0].getBoundingClientRect();"
+                                             "return {left: r.left, top: r.top, width: r.width, height: r.height};",
+                                             buttons[0])
+        self.tap_at(box["left"] + box["width"] / 2, box["top"] + box["height"] / 2)
+
+    def compose(self, word: str) -> None:
+        """A phone's keyboard composing a word letter by letter, not yet committed."""
+        for i in range(1, len(word) + 1):
+            self.driver.execute_cdp_cmd("Input.imeSetComposition",
+                                        {"text": word[:i], "selectionStart": i, "selectionEnd": i})
+
+    def commit(self, word: str) -> None:
+        """A phone's keyboard committing the word that it composed."""
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": word})
+
     def click_again(self) -> None:
         """Clicks the line below the screen that starts a new run."""
         self.driver.find_element(By.ID, "again").click()
@@ -296,6 +372,42 @@ class Session:
         state["ended_line"] = ended.text if ended.is_displayed() else None
         return state
 
+    def box(self, selector: str) -> dict | None:
+        """The element's box in CSS pixels of the window (left, top, width,
+        height, right, bottom), or None when it is not shown."""
+        return self.driver.execute_script("""
+const element = document.querySelector(arguments[0]);
+if (!element || !element.getClientRects().length) return null;
+const r = element.getBoundingClientRect();
+return {left: r.left, top: r.top, width: r.width, height: r.height, right: r.right, bottom: r.bottom};""",
+                                          selector)
+
+    def window_size(self) -> tuple[int, int]:
+        return tuple(self.driver.execute_script("return [window.innerWidth, window.innerHeight];"))
+
+    def cell_image(self, row: int, column: int) -> png.Image:
+        """The pixels of one cell of the screen (from 1, as the tmux tests
+        count), as drawn, in device pixels."""
+        box = self.box(".xterm-screen")
+        width, height = box["width"] / harness.COLUMNS, box["height"] / harness.ROWS
+        clip = {"x": box["left"] + (column - 1) * width, "y": box["top"] + (row - 1) * height,
+                "width": width, "height": height, "scale": 1}
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": clip})
+        return png.read(base64.b64decode(shot["data"]))
+
+    def line_text(self, element_id: str) -> str | None:
+        """The text of a line of the page, or None when it is not shown."""
+        element = self.driver.find_element(By.ID, element_id)
+        return element.text if element.is_displayed() else None
+
+    def offered(self) -> list[str]:
+        """The names of the downloads that the page has offered, in order."""
+        return self.driver.execute_script("return window.__tarbikOffered;")
+
+    def reads(self) -> list[bytes]:
+        """What each of the program's reads of its keys got."""
+        return [bytes(chunk) for chunk in self.driver.execute_script("return window.__tarbikReads;")]
+
     def log(self) -> bytes:
         """Every byte written to the terminal so far."""
         chunks = self.driver.execute_script("return window.__tarbikLog;")
@@ -312,6 +424,14 @@ class Session:
     def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float = DEFAULT_TIMEOUT,
                      what: str = "") -> bytes:
         return harness.Session.wait_for_log(self, condition, timeout, what)
+
+    def wait_until(self, condition: Callable[[], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> None:
+        """Polls a condition on the page until it holds."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise Timeout(f"timed out waiting for {what}")
+            time.sleep(POLL_INTERVAL)
 
     def wait_ended(self, timeout: float = DEFAULT_TIMEOUT) -> dict:
         """The page's state once the program has ended."""
@@ -343,9 +463,14 @@ class Session:
     def requests(self) -> list[str]:
         return list(self.server.requests) if self.server else []
 
-    def screenshot(self, path: str) -> None:
+    def screenshot(self, name: str) -> str:
+        """The window as shown, kept under the build tree as web-screenshots/<name>.png."""
+        path = os.path.normpath(os.path.join(page_dir(), os.pardir, "web-screenshots", name + ".png"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        self.driver.find_element(By.TAG_NAME, "body").screenshot(path)
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        return path
 
     def console_errors(self) -> list[str]:
         return [json.dumps(e) for e in self.driver.get_log("browser") if e.get("level") == "SEVERE"]
