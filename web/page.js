@@ -234,7 +234,7 @@
   // Ctrl+C over a selection is the browser's copy (xterm.js hands it the
   // selected text); without a selection it is the terminal's Ctrl-C.
   term.attachCustomKeyEventHandler((event) =>
-    !(event.ctrlKey && !event.altKey && !event.metaKey && event.code === "KeyC" && term.hasSelection()));
+    !(event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "c" && term.hasSelection()));
 
   // The 25 rows as shown, each without its trailing blanks.
   function screenText() {
@@ -256,14 +256,20 @@
       area.select();
       const copied = document.execCommand("copy");
       area.remove();
-      term.focus();
       return copied;
     }
+  }
+
+  // After a click below the screen the keys go to the program again; on a
+  // touch screen that would open the phone's keyboard, which waits for a tap.
+  function keysBack() {
+    if (!touchScreen()) term.focus();
   }
 
   $("copy").addEventListener("click", async () => {
     const copied = await copyText(screenText());
     $("copy").textContent = copied ? "Zkopirovano" : "Kopirovani se nepodarilo";
+    keysBack();
   });
   term.onWriteParsed(() => { $("copy").textContent = "Kopirovat obrazovku"; });
 
@@ -272,6 +278,7 @@
   readerSwitch.checked = term.options.screenReaderMode;
   readerSwitch.addEventListener("change", () => {
     term.options.screenReaderMode = readerSwitch.checked;
+    keysBack();
   });
 
   // --- The offline copy ----------------------------------------------------------

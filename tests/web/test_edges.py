@@ -84,6 +84,8 @@ class Edges(unittest.TestCase):
 
             manifest = s.driver.execute_cdp_cmd("Page.getAppManifest", {})
             self.assertEqual(manifest.get("errors"), [], manifest)
+            self.assertEqual(s.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [],
+                             "Chromium would install the page as an app")
             data = json.loads(manifest["data"])
             self.assertEqual((data["short_name"], data["lang"]), ("Tarbik", "cs"))
             self.assertEqual((data["background_color"], data["theme_color"]), ("#000000", "#0000aa"))
@@ -122,20 +124,35 @@ return [document.querySelector('.xterm-helper-textarea').getAttribute('aria-labe
 
 class Offline(unittest.TestCase):
     def test_second_visit_with_no_network(self):
+        other_folder = tempfile.mkdtemp(prefix="tarbik-other-")
+        with open(os.path.join(other_folder, "other.txt"), "w") as f:
+            f.write("not the page's\n")
+        other = browser.PageServer(other_folder)
+        self.addCleanup(shutil.rmtree, other_folder, True)
+        self.addCleanup(other.close)
         with Session() as s:
             s.wait_for(harness.at_menu, what="the main menu")
             with open(os.path.join(browser.page_dir(), "sw.js")) as f:
                 build = re.search(r'const CACHE = "(tarbik-[0-9a-f]{16})";', f.read()).group(1)
+            s.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
+            # Under the service worker, a file of another origin and one of
+            # this origin that is not the page's are fetched: neither is kept.
+            s.driver.refresh()
+            s.wait_for(harness.at_menu, what="the main menu under the service worker")
+            got = s.driver.execute_async_script("""
+const [url, done] = arguments;
+Promise.all([fetch(url, {mode: "no-cors"}).then((r) => r.type), fetch("/other.txt").then((r) => r.status)])
+  .then(done, (error) => done(String(error)));""", other.url + "other.txt")
+            self.assertEqual(got, ["opaque", 404])
+            self.assertEqual(other.requests, ["/other.txt"])
             kept = s.driver.execute_async_script("""
 const done = arguments[0];
-navigator.serviceWorker.ready
-  .then(() => caches.keys())
+caches.keys()
   .then((names) => Promise.all(names.map((name) => caches.open(name).then((c) => c.keys())
     .then((requests) => [name, requests.map((r) => new URL(r.url).pathname).sort()]))))
   .then(done, (error) => done(String(error)));""")
             self.assertEqual(kept, [[build, sorted(browser.PAGE_FILES - {"/sw.js"})]], "the page's files, by this build")
-            fetched = set(s.requests())
-            self.assertTrue(fetched <= browser.PAGE_FILES, fetched)
+            self.assertEqual(set(s.requests()) - browser.PAGE_FILES, {"/other.txt"})
 
             # No network: Chromium's emulation, and the server gone too.
             s.driver.execute_cdp_cmd("Network.enable", {})
