@@ -323,7 +323,17 @@
     };
     let program;
     try {
-      program = await createTarbik({ tarbikHost: host });
+      // An instance of the program that index.html compiled; a failure to
+      // compile or to instantiate it ends the wait for the program.
+      let failed;
+      const failure = new Promise((_, reject) => { failed = reject; });
+      program = await Promise.race([failure, createTarbik({
+        tarbikHost: host,
+        instantiateWasm(imports, receive) {
+          window.tarbikProgram.then((module) => WebAssembly.instantiate(module, imports)).then(receive, failed);
+          return {};
+        },
+      })]);
     } catch (error) {
       // No program to run: a file of the page is missing.
       console.error("tarbik", error);
