@@ -28,8 +28,10 @@ program runs in a temporary directory, where its export file lands.
              (taskset): information only, as a pass is instant for a player.
 5. web       the web page (the `web` preset's build/web/page): all its files
              gzipped, and the time from navigation to the main menu in
-             headless Chromium beside a page of xterm.js alone
-             (bench/web_load.py, under Debian's python3 with Selenium).
+             headless Chromium beside a page of xterm.js alone, with the
+             cache off and on an emulated slow link, where a second visit
+             opens from the files the service worker kept, and with no
+             network (bench/web_load.py, under Debian's python3 with Selenium).
 """
 
 from __future__ import annotations
@@ -67,8 +69,10 @@ GOAL_FIRST_SHEET_BYTES = 800
 GOAL_REROLL_BYTES = 900
 GOAL_REROLL_WRITES = 2
 GOAL_RSS_EXTRA_KIB = 512
-GOAL_WEB_GZIPPED_KB = 200
-GOAL_WEB_LOAD_RATIO = 1.5
+GOAL_WEB_GZIPPED_KB = 150
+GOAL_WEB_LOAD_RATIO = 1.3
+GOAL_WEB_SLOW_FIRST_RATIO = 1.4
+GOAL_WEB_SLOW_SECOND_MS = 1000
 
 
 @dataclasses.dataclass
@@ -420,7 +424,7 @@ def measure_startup(build: Path, out: Path, runs: int) -> list[Row]:
 def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     script = Path(__file__).resolve().parent / "web_load.py"
     r = subprocess.run(["/usr/bin/python3", str(script), "--page", str(web_build / "page"), "--runs", str(runs)],
-                       capture_output=True, text=True, timeout=600)
+                       capture_output=True, text=True, timeout=900)
     (out / "web_load.log").write_text(r.stderr)
     if r.returncode != 0:
         raise RuntimeError(f"web_load.py failed ({r.returncode}):\n{r.stderr[-2000:]}")
@@ -437,6 +441,18 @@ def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     rows.append(Row(f"Web page, navigation to the main menu, median of {len(page['runs'])} (page / xterm.js alone)",
                     f"{page['median']:.1f} / {bare['median']:.1f} ms (x{ratio:.2f})", f"<= x{GOAL_WEB_LOAD_RATIO}",
                     ratio <= GOAL_WEB_LOAD_RATIO))
+    page, bare = web["slow_first_ms"]["page"], web["slow_first_ms"]["bare"]
+    ratio = page["median"] / bare["median"]
+    rows.append(Row(f"Web page, first visit on a slow link, median of {len(page['runs'])} (page / xterm.js alone)",
+                    f"{page['median']:.0f} / {bare['median']:.0f} ms (x{ratio:.2f})",
+                    f"<= x{GOAL_WEB_SLOW_FIRST_RATIO}", ratio <= GOAL_WEB_SLOW_FIRST_RATIO))
+    second = web["slow_second_ms"]
+    rows.append(Row(f"Web page, second visit on a slow link, from the kept files, median of {len(second['runs'])}",
+                    f"{second['median']:.1f} ms", f"<= {GOAL_WEB_SLOW_SECOND_MS} ms",
+                    second["median"] <= GOAL_WEB_SLOW_SECOND_MS))
+    offline = web["offline_ms"]
+    rows.append(Row("Web page, second visit with no network", "not shown" if offline is None else f"{offline:.1f} ms",
+                    "main menu shown", offline is not None))
     return rows
 
 
