@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Pouziti: tarbik [--help | --version]\n"
-    "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh] [--format F]\n"
+    "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh]\n"
+    "                [--format F]\n"
     "         tarbik --overit SOUBOR...\n"
     "\n"
     "Tarbik nahaze novou postavu na prvni urovni pro pravidla DrD a ukaze ji jako\n"
@@ -36,7 +37,7 @@ constexpr std::string_view kUsage =
     "  --povolani P        povolani postav: cislo 1 az 5 nebo nazev (valecnik,\n"
     "                      hranicar, alchymista, kouzelnik, zlodej)\n"
     "  --pocet N           kolik postav nahazet, 1 az 100000 (bez volby 1)\n"
-    "  --cas HH:MM:SS.hh   cas, ze ktereho se generator nastavi jako v programu\n"
+    "  --cas HH:MM:SS.hh   cas dne, ze ktereho se generator nastavi jako v programu\n"
     "                      (bez volby ted); kazda dalsi postava o setinu pozdeji\n"
     "  --format F          denik: 27 radku exportu, mezi postavami konec stranky;\n"
     "                      csv: tabulka s radkem nazvu sloupcu; json: objekt\n"
