@@ -181,7 +181,7 @@ ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
     return times;
 }
 
-SheetCheck check_sheet_text(std::string_view text) {
+SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
     if (text.size() > kSheetTextMax) return not_a_sheet(SheetProblem::TooLarge, 0);
 
     // The form: the lines of any exported sheet, numbers and names aside.
@@ -244,7 +244,7 @@ SheetCheck check_sheet_text(std::string_view text) {
         return breaks(SheetProblem::DiffersFromRules, number);
     }
 
-    check.times = clock_times_rolling(sheet);
+    check.times = search(sheet);
     check.verdict = check.times.count > 0 ? SheetVerdict::Rolled : SheetVerdict::NoClockTime;
     return check;
 }

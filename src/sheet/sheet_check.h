@@ -67,18 +67,25 @@ inline constexpr int kNamesLine = 3;
 inline constexpr int kFirstAttributeLine = 8;
 inline constexpr int kSheetLines = 27;
 
-// Checks a text read from a file (lines ended by CR LF or LF): first its
-// form, then the names and the five attributes against the dice of the race
-// and profession, then every other value against what the rules derive from
-// them, and last the times of day.
-SheetCheck check_sheet_text(std::string_view text);
-
-// The lowest or highest value the dice of the sheet's race and profession
-// give each attribute.
-AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index);
-
 // Every time of day whose seed rolls these five attributes for the sheet's
 // race and profession.
 ClockTimes clock_times_rolling(const CharacterSheet& sheet);
+
+// The lowest and highest value that the dice of the sheet's race and
+// profession give an attribute (0 strength .. 4 charisma).
+AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index);
+
+using ClockSearch = ClockTimes (*)(const CharacterSheet&);
+
+// Checks a text read from a file (lines ended by CR LF or LF): first its
+// form, then the names and the five attributes against the dice of the race
+// and profession, then every other value against what the rules derive from
+// them, and last the times of day, by `search`.
+//
+// With the program's tables every combination of attributes that the dice
+// allow comes from at least 151 times of the day, for every pair (a slow
+// test goes through them all), so NoClockTime does not come from a whole
+// day's search; a search over fewer times gives it.
+SheetCheck check_sheet_text(std::string_view text, ClockSearch search = clock_times_rolling);
 
 }  // namespace tarbik
