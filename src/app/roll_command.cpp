@@ -22,17 +22,22 @@ namespace tarbik {
 
 namespace {
 
+std::string_view race_name(const CharacterSheet& sheet) { return race_entry(sheet.race).sheet_name; }
+std::string_view profession_name(const CharacterSheet& sheet) {
+    return profession_entry(sheet.profession).sheet_name;
+}
+
 // A column of the table formats (csv, json): its ASCII name and the sheet's
-// number or text under it. The clock time is the last column.
+// number or name under it. The clock time is the last column.
 struct Column {
     std::string_view name;
     std::int32_t CharacterSheet::*number = nullptr;
-    ShortText CharacterSheet::*text = nullptr;
+    std::string_view (*text)(const CharacterSheet&) = nullptr;
 };
 
 constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, &CharacterSheet::race_name},
-    {"povolani", nullptr, &CharacterSheet::profession_name},
+    {"rasa", nullptr, race_name},
+    {"povolani", nullptr, profession_name},
     {"sila", &CharacterSheet::strength},
     {"sila_oprava", &CharacterSheet::strength_bonus},
     {"obratnost", &CharacterSheet::dexterity},
@@ -101,7 +106,7 @@ void write_csv_row(Output& out, const CharacterSheet& sheet, const ClockText& ti
         if (column.number) {
             out.number(sheet.*column.number);
         } else {
-            out.text((sheet.*column.text).view());
+            out.text(column.text(sheet));
         }
         out.text(",");
     }
@@ -120,7 +125,7 @@ void write_json_line(Output& out, const CharacterSheet& sheet, const ClockText& 
             out.number(sheet.*column.number);
         } else {
             out.text("\"");
-            out.text((sheet.*column.text).view());
+            out.text(column.text(sheet));
             out.text("\"");
         }
         out.text(",");

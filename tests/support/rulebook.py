@@ -109,3 +109,24 @@ def check(values, race, profession):
         if values.get(field) != expected:
             problems.append("%s %r, the rules give %r" % (field, values.get(field), expected))
     return problems
+
+
+def seed_of(hour, minute, second, hundredths):
+    """The generator's state that a pass seeds from a time of day."""
+    return ((second * 256 + hundredths) << 16) + hour * 256 + minute
+
+
+def seven_draws(seed, race, profession):
+    """The five attributes that a pass rolls from a seed: the generator's seven
+    draws, five for the race in attribute order, then the profession's two."""
+    state = seed
+
+    def random_below(n):
+        nonlocal state
+        state = (state * 134775813 + 1) % 2**32
+        return (state * n) >> 32
+
+    values = [random_below(span) + base for span, base in RACES[race].dice]
+    for attribute, span, base in PROFESSIONS[profession].rerolls:
+        values[attribute] = random_below(span) + base + RACES[race].corrections[attribute]
+    return tuple(values)
