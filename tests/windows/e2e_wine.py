@@ -1,7 +1,8 @@
 """One session of tarbik.exe under Wine in tmux, as a player on Windows has
 it: the main menu, a race and a profession, the sheet, a re-roll and the
 export (the file's bytes), the farewell with status 0; then a second run
-ended by Ctrl-C at a prompt, with status 255.
+ended by Ctrl-C at a prompt, with status 255. Last the command-line roll and
+check with no console at all, standard output a pipe.
 
 Usage: python3 e2e_wine.py <wine> <tarbik.exe>. Wine's prefix comes from
 WINEPREFIX, which the caller makes (a fresh one, made here when unset)."""
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import harness  # noqa: E402
 from test_export import expected_file  # noqa: E402
+from test_batch import sheet_file  # noqa: E402
 
 TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
 POLL = 0.05
@@ -167,6 +169,35 @@ class TarbikUnderWine(unittest.TestCase):
         s.keys("C-c")
         rows = s.wait_for(lambda r: r[11] == "Napis cislo od 1 do 7 -> ^C", "the ^C after the prompt")
         self.assertEqual(s.wait_exit(), 255, "\n".join(rows))
+
+
+class CommandLineWithoutAConsole(unittest.TestCase):
+    def run_exe(self, *args, cwd=None):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.setdefault("WINEDEBUG", "-all")
+        return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                              cwd=cwd, timeout=TIMEOUT, start_new_session=True)
+
+    def test_roll_and_check_through_pipes(self):
+        with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
+            rolled = self.run_exe("--rasa", "trpaslik", "--povolani", "1", "--cas", "12:34:56.78")
+            self.assertEqual(rolled.returncode, 0, rolled.stderr)
+            # The bytes as they are: CR LF, and no CR added before it.
+            self.assertEqual(rolled.stdout, sheet_file(3, 1, "12:34:56.78"))
+            table = self.run_exe("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78", "--format", "csv")
+            self.assertEqual(table.returncode, 0, table.stderr)
+            self.assertEqual(table.stdout.count(b"\r\n"), 2)
+            self.assertEqual(table.stdout.count(b"\n"), 2)
+            with open(os.path.join(work, "trpaslik.txt"), "wb") as f:
+                f.write(rolled.stdout)
+            checked = self.run_exe("--overit", "trpaslik.txt", cwd=work)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+            self.assertTrue(checked.stdout.startswith(b"trpaslik.txt: odpovida pravidlum a hodiny ho mohou dat: "),
+                            checked.stdout)
+            wrong = self.run_exe("--rasa", "gnom", "--povolani", "1")
+            self.assertEqual(wrong.returncode, 2)
+            self.assertIn(b'tarbik: neznama rasa "gnom"', wrong.stderr)
 
 
 def main():
