@@ -41,26 +41,6 @@ def check_sheet(test, screen):
     return rolled
 
 
-def seven_draws(seed, race, profession):
-    """The five attributes that a pass rolls from a seed: the generator's seven
-    draws, five for the race in attribute order, then the profession's two."""
-    state = seed
-
-    def random_below(n):
-        nonlocal state
-        state = (state * 134775813 + 1) % 2**32
-        return (state * n) >> 32
-
-    values = [random_below(span) + base for span, base in rulebook.RACES[race].dice]
-    for attribute, span, base in rulebook.PROFESSIONS[profession].rerolls:
-        values[attribute] = random_below(span) + base + rulebook.RACES[race].corrections[attribute]
-    return tuple(values)
-
-
-def seed_of(hour, minute, second, hundredths):
-    return ((second * 256 + hundredths) << 16) + hour * 256 + minute
-
-
 def assert_ended(test, s, status):
     """The program has ended with the status; the page is given back for the next run."""
     state = s.wait_ended()
@@ -178,7 +158,7 @@ class FrozenClock(unittest.TestCase):
     def test_sheet_known_exactly(self):
         frozen_ms = int(self.INSTANT.timestamp() * 1000)
         race, profession = 7, 3
-        expected = seven_draws(seed_of(11, 20, 30, 45), race, profession)
+        expected = rulebook.seven_draws(rulebook.seed_of(11, 20, 30, 45), race, profession)
         self.assertEqual(expected, (15, 9, 15, 7, 3), "strength .. charisma of this seed")
         with Session(frozen_ms=frozen_ms, timezone="Europe/Prague") as s:
             screen = harness.go_to(s, "sheet", race, profession)
