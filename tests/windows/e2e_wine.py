@@ -139,8 +139,11 @@ class TarbikUnderWine(unittest.TestCase):
         self.assertTrue(first[0].startswith("Rasa a povolani: TRPASLIK VALECNIK"), first[0])
 
         # A re-roll draws a new sheet for the same race and profession.
+        # The wait screen of the new pass can come and go between two looks
+        # at the screen, so a sheet with other values counts as the re-roll too
+        # (the same values again come once in thousands of re-rolls).
         s.type("n")
-        s.wait_for(lambda r: r[0] == "" or not at_sheet(r), "the re-roll to begin")
+        s.wait_for(lambda r: not at_sheet(r) or r != first, "the re-roll to begin")
         s.wait_for(at_sheet, "the re-rolled sheet")
         values = harness.read_sheet(s.screen())
         self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
@@ -171,7 +174,9 @@ class TarbikUnderWine(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 255, "\n".join(rows))
 
 
-class CommandLineWithoutAConsole(unittest.TestCase):
+class WithoutAConsole(unittest.TestCase):
+    """The command-line roll and check (after the sessions, which start Wine cold)."""
+
     def run_exe(self, *args, cwd=None):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
