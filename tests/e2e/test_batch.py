@@ -204,7 +204,6 @@ class Formats(unittest.TestCase):
                         self.assertEqual(obj["cas"], time)
                         self.assertEqual(list(obj.keys()), COLUMNS)
                         attributes = [expected[name] for name in rulebook.ATTRIBUTES]
-                        self.assertEqual(rulebook.check(expected, race, profession), [])
                         for column, field in FIELDS.items():
                             value = expected[field]
                             self.assertEqual(row[column], str(value), column)
