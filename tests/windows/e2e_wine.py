@@ -1,7 +1,8 @@
 """One session of tarbik.exe under Wine in tmux, as a player on Windows has
 it: the main menu, a race and a profession, the sheet, a re-roll and the
 export (the file's bytes), the farewell with status 0; then a second run
-ended by Ctrl-C at a prompt, with status 255.
+ended by Ctrl-C at a prompt, with status 255. Last the command-line roll and
+check with no console at all, standard output a pipe.
 
 Usage: python3 e2e_wine.py <wine> <tarbik.exe>. Wine's prefix comes from
 WINEPREFIX, which the caller makes (a fresh one, made here when unset)."""
@@ -17,6 +18,8 @@ import unittest
 
 import harness
 import screens
+
+from screens import sheet_file
 
 WINE = ""
 EXE = ""
@@ -90,8 +93,11 @@ class TarbikUnderWine(unittest.TestCase):
         self.assertEqual(first.row(1), "Rasa a povolani: TRPASLIK VALECNIK")
 
         # A re-roll draws a new sheet for the same race and profession.
+        # The wait screen of the new pass can come and go between two looks
+        # at the screen, so a sheet with other values counts as the re-roll too
+        # (the same values again come once in thousands of re-rolls).
         s.type("n")
-        s.wait_for(lambda sc: not screens.at_sheet(sc), what="the re-roll to begin")
+        s.wait_for(lambda sc: not screens.at_sheet(sc) or sc.rows != first.rows, what="the re-roll to begin")
         values = screens.read_sheet(s.wait_for(screens.at_sheet, what="the re-rolled sheet"))
         self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
 
@@ -115,6 +121,37 @@ class TarbikUnderWine(unittest.TestCase):
         s.keys("C-c")
         screen = s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> ^C", what="the ^C after the prompt")
         self.assertEqual(s.wait_exit(), 255, screen.dump())
+
+
+class WithoutAConsole(unittest.TestCase):
+    """The command-line roll and check (after the sessions, which start Wine cold)."""
+
+    def run_exe(self, *args, cwd=None):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.setdefault("WINEDEBUG", "-all")
+        return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                              cwd=cwd, timeout=WineSession.DEFAULT_TIMEOUT, start_new_session=True)
+
+    def test_roll_and_check_through_pipes(self):
+        with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
+            rolled = self.run_exe("--rasa", "trpaslik", "--povolani", "1", "--cas", "12:34:56.78")
+            self.assertEqual(rolled.returncode, 0, rolled.stderr)
+            # The bytes as they are: CR LF, and no CR added before it.
+            self.assertEqual(rolled.stdout, sheet_file(3, 1, "12:34:56.78"))
+            table = self.run_exe("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78", "--format", "csv")
+            self.assertEqual(table.returncode, 0, table.stderr)
+            self.assertEqual(table.stdout.count(b"\r\n"), 2)
+            self.assertEqual(table.stdout.count(b"\n"), 2)
+            with open(os.path.join(work, "trpaslik.txt"), "wb") as f:
+                f.write(rolled.stdout)
+            checked = self.run_exe("--overit", "trpaslik.txt", cwd=work)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+            self.assertTrue(checked.stdout.startswith(b"trpaslik.txt: odpovida pravidlum a hodiny ho mohou dat: "),
+                            checked.stdout)
+            wrong = self.run_exe("--rasa", "gnom", "--povolani", "1")
+            self.assertEqual(wrong.returncode, 2)
+            self.assertIn(b'tarbik: neznama rasa "gnom"', wrong.stderr)
 
 
 def main():
