@@ -1,5 +1,6 @@
 // The cost of one generation pass: roll_character then derive_values, with
-// the console's generator.
+// the console's generator; and of the sheet check's search of every time of
+// the day for one sheet's attributes.
 //
 //   rules_bench [benchmark options]   Google Benchmark, time per pass
 //   rules_bench --passes=N            N passes over the 35 pairs and nothing
@@ -18,6 +19,7 @@
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
+#include "sheet/sheet_check.h"
 
 namespace {
 
@@ -82,6 +84,24 @@ void BM_PassEveryPair(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PassEveryPair);
+
+// The sheet check's search: all 8,640,000 times of the day, one pass's
+// rolls each, for a Clovek Alchymista (the pair with the most combinations).
+void BM_ClockSearch(benchmark::State& state) {
+    CharacterSheet sheet;
+    sheet.race = static_cast<std::int32_t>(tarbik::Race::Clovek);
+    sheet.profession = static_cast<std::int32_t>(tarbik::Profession::Alchymista);
+    sheet.strength = 11;
+    sheet.dexterity = 15;
+    sheet.constitution = 14;
+    sheet.intelligence = 12;
+    sheet.charisma = 9;
+    for (auto _ : state) {
+        const tarbik::ClockTimes times = tarbik::clock_times_rolling(sheet);
+        benchmark::DoNotOptimize(times);
+    }
+}
+BENCHMARK(BM_ClockSearch)->Unit(benchmark::kMillisecond);
 
 // The loop that callgrind counts: the same passes as BM_PassEveryPair.
 [[gnu::noinline]] std::int64_t run_passes(std::uint64_t count) {

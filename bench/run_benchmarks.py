@@ -26,10 +26,14 @@ program runs in a temporary directory, where its export file lands.
 4. rules     Google Benchmark's ns per pass, callgrind's instructions per
              pass, and the exhaustive sweep's wall time on 1 and 2 cores
              (taskset): information only, as a pass is instant for a player.
+             The sheet check's search of every time of the day (Google
+             Benchmark, and `tarbik --overit` on one core): at most 1 s.
 5. web       the web page (the `web` preset's build/web/page): all its files
              gzipped, and the time from navigation to the main menu in
-             headless Chromium beside a page of xterm.js alone
-             (bench/web_load.py, under Debian's python3 with Selenium).
+             headless Chromium beside a page of xterm.js alone, with the
+             cache off and on an emulated slow link, where a second visit
+             opens from the files the service worker kept, and with no
+             network (bench/web_load.py, under Debian's python3 with Selenium).
 """
 
 from __future__ import annotations
@@ -67,8 +71,11 @@ GOAL_FIRST_SHEET_BYTES = 800
 GOAL_REROLL_BYTES = 900
 GOAL_REROLL_WRITES = 2
 GOAL_RSS_EXTRA_KIB = 512
-GOAL_WEB_GZIPPED_KB = 200
-GOAL_WEB_LOAD_RATIO = 1.5
+GOAL_WEB_GZIPPED_KB = 150
+GOAL_WEB_LOAD_RATIO = 1.3
+GOAL_WEB_SLOW_FIRST_RATIO = 1.4
+GOAL_WEB_SLOW_SECOND_MS = 1000
+GOAL_CLOCK_SEARCH_S = 1.0  # tarbik --overit: every time of the day, on one core
 
 
 @dataclasses.dataclass
@@ -420,7 +427,7 @@ def measure_startup(build: Path, out: Path, runs: int) -> list[Row]:
 def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     script = Path(__file__).resolve().parent / "web_load.py"
     r = subprocess.run(["/usr/bin/python3", str(script), "--page", str(web_build / "page"), "--runs", str(runs)],
-                       capture_output=True, text=True, timeout=600)
+                       capture_output=True, text=True, timeout=900)
     (out / "web_load.log").write_text(r.stderr)
     if r.returncode != 0:
         raise RuntimeError(f"web_load.py failed ({r.returncode}):\n{r.stderr[-2000:]}")
@@ -437,6 +444,18 @@ def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     rows.append(Row(f"Web page, navigation to the main menu, median of {len(page['runs'])} (page / xterm.js alone)",
                     f"{page['median']:.1f} / {bare['median']:.1f} ms (x{ratio:.2f})", f"<= x{GOAL_WEB_LOAD_RATIO}",
                     ratio <= GOAL_WEB_LOAD_RATIO))
+    page, bare = web["slow_first_ms"]["page"], web["slow_first_ms"]["bare"]
+    ratio = page["median"] / bare["median"]
+    rows.append(Row(f"Web page, first visit on a slow link, median of {len(page['runs'])} (page / xterm.js alone)",
+                    f"{page['median']:.0f} / {bare['median']:.0f} ms (x{ratio:.2f})",
+                    f"<= x{GOAL_WEB_SLOW_FIRST_RATIO}", ratio <= GOAL_WEB_SLOW_FIRST_RATIO))
+    second = web["slow_second_ms"]
+    rows.append(Row(f"Web page, second visit on a slow link, from the kept files, median of {len(second['runs'])}",
+                    f"{second['median']:.1f} ms", f"<= {GOAL_WEB_SLOW_SECOND_MS} ms",
+                    second["median"] <= GOAL_WEB_SLOW_SECOND_MS))
+    offline = web["offline_ms"]
+    rows.append(Row("Web page, second visit with no network", "not shown" if offline is None else f"{offline:.1f} ms",
+                    "main menu shown", offline is not None))
     return rows
 
 
@@ -451,6 +470,21 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
     for b in json.loads(json_file.read_text())["benchmarks"]:
         if b.get("aggregate_name") == "median":
             medians[b["run_name"]] = b["cpu_time"]
+    search_ms = medians.pop("BM_ClockSearch")
+
+    # The same search through the program: tarbik --overit on one core, a
+    # sheet it rolled itself.
+    tarbik = str(build / "src" / "tarbik")
+    sheet = out / "check-sheet.txt"
+    sheet.write_bytes(subprocess.run([tarbik, "--rasa", "5", "--povolani", "3", "--cas", "12:34:56.78"],
+                                     capture_output=True, check=True).stdout)
+    check_runs = []
+    for _ in range(5):
+        begin = time.monotonic()
+        r = run(["taskset", "-c", "0", tarbik, "--overit", str(sheet)])
+        check_runs.append(time.monotonic() - begin)
+        if r.returncode != 0:
+            raise RuntimeError(f"tarbik --overit failed ({r.returncode}):\n{r.stdout}{r.stderr}")
 
     small, large = 100_000, 1_100_000
     i_small = callgrind_instructions([bench, f"--passes={small}"], out / "rules-callgrind-small.log")
@@ -461,6 +495,8 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
          "--toggle-collect=(anonymous namespace)::pass*", bench, f"--passes={inside}"])
     m = re.search(r"Collected : (\d+)", log.read_text())
     rules = {"ns_per_pass": medians,
+             "clock_search": {"benchmark_ms": search_ms, "check_seconds": sorted(check_runs),
+                              "check_median_s": sorted(check_runs)[len(check_runs) // 2]},
              "callgrind": {"passes": [small, large], "instructions": [i_small, i_large],
                            "per_loop_round": (i_large - i_small) / (large - small),
                            "inside_pass": int(m.group(1)) / inside if m else None}}
@@ -484,6 +520,12 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
         seconds = "?" if s["seconds"] is None else f"{s['seconds']:.2f} s"
         rows.append(Row(f"Exhaustive sweep on {threads} core{'s' if threads > 1 else ''} (taskset)",
                         seconds + ("" if s["passed"] else " (FAILED)"), "passes", s["passed"]))
+    search = rules["clock_search"]
+    goal = f"<= {GOAL_CLOCK_SEARCH_S * 1000:.0f} ms"
+    rows.append(Row("Sheet check: every time of the day searched, 1 core (BM_ClockSearch)",
+                    f"{search['benchmark_ms']:.1f} ms", goal, search["benchmark_ms"] <= GOAL_CLOCK_SEARCH_S * 1000))
+    rows.append(Row("  tarbik --overit of one sheet, taskset 1 core, median of 5 (wall)",
+                    f"{search['check_median_s'] * 1000:.1f} ms", goal, search["check_median_s"] <= GOAL_CLOCK_SEARCH_S))
     return rows
 
 

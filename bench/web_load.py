@@ -2,14 +2,19 @@
 """The web page's weight and load time, for bench/run_benchmarks.py (Debian's
 python3, which has Selenium):
 
-    web_load.py --page build/web/page --runs 15
+    web_load.py --page build/web/page --runs 15 --slow-runs 3
 
 weight  every file of the page folder, each gzipped (level 9), in bytes.
-load    from navigation to the main menu shown, in headless Chromium with the
-        cache off, beside bench/web_bare.html (xterm.js alone, one line): the
-        time at which the line "Stiskni klavesu (Enter/Esc)" is first in the
-        terminal's buffer, taken at the next animation frame; median of the
-        runs, the two pages taken in turn.
+load    from navigation to the main menu shown, in headless Chromium, beside
+        bench/web_bare.html (xterm.js alone, one line): the time at which the
+        line "Stiskni klavesu (Enter/Esc)" is first in the terminal's buffer,
+        taken at the next animation frame; median of the runs, the two pages
+        taken in turn. With the cache off and the service worker bypassed
+        ("fast"), then on an emulated slow link ("slow": 400 kbit/s down,
+        400 ms round trip), where a first visit has neither the cache nor a
+        service worker, and a second visit of the page opens from the files
+        its service worker kept (the HTTP cache off) and, last, with no
+        network at all.
 Prints one JSON object.
 """
 
@@ -21,6 +26,7 @@ import shutil
 import statistics
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "tests", "web"), os.path.join(HERE, "..", "tests", "support")]
@@ -54,9 +60,10 @@ def page_weight(folder):
     return files
 
 
-def load_ms(driver, url):
+def load_ms(driver, url, timeout=120):
     driver.get(url)
-    for _ in range(400):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
         shown = driver.execute_script("return window.__shownAt;")
         if shown is not None:
             return shown
@@ -64,10 +71,32 @@ def load_ms(driver, url):
     raise RuntimeError(f"{url}: the line was never shown")
 
 
+# Chromium's link of a slow mobile network: bytes per second, milliseconds.
+SLOW_LINK = {"offline": False, "latency": 400, "downloadThroughput": 400_000 / 8, "uploadThroughput": 400_000 / 8}
+FAST_LINK = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+OFFLINE = {**FAST_LINK, "offline": True}
+
+
+def first_visit(driver, url):
+    """A page with nothing kept from before: its origin's service worker and caches gone."""
+    origin = url.rstrip("/")
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "service_workers,cache_storage"})
+    return load_ms(driver, url)
+
+
+def keep_page(driver):
+    """Waits until the page's service worker has kept its files."""
+    driver.set_script_timeout(300)
+    driver.execute_async_script("""
+const done = arguments[0];
+navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => done(names), (e) => done(String(e)));""")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the page's folder (<web build>/page)")
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--slow-runs", type=int, default=3, help="first visits of each page on the slow link")
     args = parser.parse_args()
     page = os.path.realpath(args.page)
 
@@ -83,13 +112,36 @@ def main():
                                   options=chromium_options(os.path.join(tmp, "profile"), os.path.join(tmp, "dl")))
         try:
             driver.execute_cdp_cmd("Network.enable", {})
-            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": _WATCH})
-            times = {"page": [], "bare": []}
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+            fast = {"page": [], "bare": []}
             load_ms(driver, servers["page"].url)  # the browser's own first start is not counted
             for _ in range(args.runs):
                 for name in ("bare", "page"):
-                    times[name].append(load_ms(driver, servers[name].url))
+                    fast[name].append(load_ms(driver, servers[name].url))
+
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_LINK)
+            slow = {"page": [], "bare": []}
+            for _ in range(args.slow_runs):
+                for name in ("bare", "page"):
+                    slow[name].append(first_visit(driver, servers[name].url))
+                # The page's service worker keeps its files after the menu is
+                # shown; that download is over before the next visit starts.
+                keep_page(driver)
+            # The second visit: the service worker of a first one keeps the files.
+            driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
+            second = []
+            for _ in range(args.slow_runs):
+                first_visit(driver, servers["page"].url)
+                keep_page(driver)
+                second.append(load_ms(driver, servers["page"].url))
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", OFFLINE)
+            try:
+                offline = load_ms(driver, servers["page"].url, timeout=20)
+            except RuntimeError:
+                offline = None
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", FAST_LINK)
         finally:
             driver.quit()
             for server in servers.values():
@@ -97,9 +149,15 @@ def main():
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
+    def summary(runs):
+        return {"median": statistics.median(runs), "runs": runs}
+
     print(json.dumps({
         "files": page_weight(page),
-        "load_ms": {name: {"median": statistics.median(t), "runs": t} for name, t in times.items()},
+        "load_ms": {name: summary(t) for name, t in fast.items()},
+        "slow_first_ms": {name: summary(t) for name, t in slow.items()},
+        "slow_second_ms": summary(second),
+        "offline_ms": offline,
     }))
 
 

@@ -2,6 +2,8 @@
 // takes its keys; the program (tarbik.js and tarbik.wasm) reads the keys and
 // writes its frames through Module.tarbikHost. When the program ends its
 // last screen stays, and the line below the screen offers a new run.
+// Around the screen: its size fitted to the window, keys to tap on a touch
+// screen, copying, the screen reader switch and the offline copy of the page.
 "use strict";
 
 (() => {
@@ -18,19 +20,52 @@
   const FONT = '"DejaVu Sans Mono", "Liberation Mono", "Cascadia Mono", Menlo, Consolas, "Courier New", monospace';
   const CTRL_C = 3;  // stands for Ctrl-Break
   const ENTER = "\r";
+  // The bytes of the tapped keys that are not letters or digits, as xterm.js sends them when typed.
+  const KEY_BYTES = { Enter: ENTER, Escape: "\x1b", Backspace: "\x7f" };
   // What a read gives instead of bytes (as the program's WebPort reads it).
   const READ_TIMEOUT = -1;
   const READ_BREAK = -2;
+  // Font sizes in CSS pixels: the screen is never drawn smaller than the
+  // least, and below the legible size a phone held upright is asked to turn.
+  const LEAST_FONT = 4;
+  const LEGIBLE_FONT = 10;
+  const FONT_STEP = 0.25;
 
+  const $ = (id) => document.getElementById(id);
+  const notice = $("notice");
+  const stage = $("stage");
+  const savedLine = $("saved");
+  const endedLine = $("ended");
+  const endedText = $("ended-text");
+  const againButton = $("again");
+  const keysRow = $("keys");
+  const readerSwitch = $("reader");
+  const encoder = new TextEncoder();
+
+  // From the disk the browser loads no WebAssembly: say how to serve the page instead.
+  if (location.protocol === "file:") {
+    notice.className = "help";
+    notice.innerHTML =
+      "Tarbik se ze souboru na disku spustit neda: prohlizec nacita WebAssembly jen pres HTTP. " +
+      "Ve slozce programu spustte <code>./scripts/web</code> a otevrete " +
+      "<code>http://127.0.0.1:8000/</code>, nebo tuto slozku vystavte libovolnym statickym serverem " +
+      "(napriklad <code>python3 -m http.server</code> v teto slozce).";
+    notice.hidden = false;
+    stage.hidden = true;
+    $("below").hidden = true;
+    window.tarbikPage = { state: "unserved" };
+    return;
+  }
+
+  Terminal.strings.promptLabel = "Vstup programu Tarbik";
+  Terminal.strings.tooMuchOutput = "Textu je prilis mnoho na precteni, projdete radky po jednom";
   const term = new Terminal({
     cols: 80, rows: 25, scrollback: 0, theme: PC_THEME, fontFamily: FONT, fontSize: 16,
     cursorBlink: false, drawBoldTextInBrightColors: false,
+    screenReaderMode: new URLSearchParams(location.search).get("ctecka") === "1",
   });
-  term.open(document.getElementById("screen"));
-  const endedLine = document.getElementById("ended");
-  const endedText = document.getElementById("ended-text");
-  const againButton = document.getElementById("again");
-  const encoder = new TextEncoder();
+  term.open($("screen"));
+  const screenBox = term.element.querySelector(".xterm-screen");
 
   // Keys typed and not yet read, and a Ctrl-C until the program has acted on
   // it. Ctrl-C drops the keys typed before it, as a terminal's interrupt does.
@@ -100,16 +135,165 @@
       link.remove();
       // The browser reads the bytes after the click returns; they stay for it a while.
       setTimeout(() => URL.revokeObjectURL(url), 60000);
-      return true;
     } catch (error) {
       console.error("download", name, error);
       return false;
     }
+    // The farewell follows at once: the line below the screen keeps the name.
+    savedLine.textContent = `Ulozeno jako ${name}`;
+    return true;
+  }
+
+  // --- The screen as large as the window allows ------------------------------
+
+  function screenFits(width, height) {
+    const box = screenBox.getBoundingClientRect();
+    return box.width <= width && box.height <= height;
+  }
+
+  // The largest font (in steps) at which all 80 columns and 25 rows fit the
+  // space that the page's own lines leave; the screen's cells scale with it.
+  function fitScreen() {
+    keysRow.hidden = !touchScreen();
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
+    if (!width || !height) return;
+    const box = screenBox.getBoundingClientRect();
+    const scale = Math.min(width / box.width, height / box.height);
+    let size = Math.max(LEAST_FONT, Math.floor((term.options.fontSize * scale) / FONT_STEP) * FONT_STEP);
+    term.options.fontSize = size;
+    while (size > LEAST_FONT && !screenFits(width, height)) {
+      size -= FONT_STEP;
+      term.options.fontSize = size;
+    }
+    const turn = size < LEGIBLE_FONT && window.innerHeight > window.innerWidth;
+    if (turn !== !notice.hidden) {
+      notice.textContent = turn ? "Otoc telefon na sirku" : "";
+      notice.hidden = !turn;
+      fitScreen();  // the line takes its height from the screen's
+    }
+  }
+
+  let fitting = 0;
+  function fitSoon() {
+    cancelAnimationFrame(fitting);
+    fitting = requestAnimationFrame(fitScreen);
+  }
+
+  // --- Keys to tap -------------------------------------------------------------
+
+  const coarsePointer = window.matchMedia("(any-pointer: coarse)");
+  function touchScreen() {
+    return coarsePointer.matches || navigator.maxTouchPoints > 0;
   }
 
   const page = { term, state: "loading", status: null, runs: 0 };
   window.tarbikPage = page;
   let keyboard = null;
+
+  // A key typed, tapped or pasted, as the bytes xterm.js sends.
+  function typed(data) {
+    if (keyboard) {
+      keyboard.type(encoder.encode(data));
+    } else if (page.state === "ended" && data === ENTER) {
+      start();
+    }
+  }
+
+  // A phone's keyboard composes a word in the terminal's text field, and
+  // xterm.js sends it when the word is done: at a blank or at the keyboard's
+  // own Enter. A tapped key is outside the keyboard, and the word must come
+  // before it; the field's text since the composition began is that word.
+  let composedFrom = -1;
+  term.textarea.addEventListener("compositionstart", () => { composedFrom = term.textarea.value.length; });
+  term.textarea.addEventListener("compositionend", () => { composedFrom = -1; });
+
+  function composedWord() {
+    if (composedFrom < 0) return "";
+    const word = term.textarea.value.slice(composedFrom);
+    // Leaving the field ends the composition, and xterm.js empties the field
+    // as it loses the focus, so the word is not sent a second time.
+    term.textarea.blur();
+    term.focus();
+    return word;
+  }
+
+  // A tapped key leaves the focus where it is, so that a phone's keyboard
+  // stays open while a name is typed.
+  keysRow.addEventListener("mousedown", (event) => event.preventDefault());
+  keysRow.addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-key]");
+    if (!button) return;
+    const word = composedWord();
+    if (word) typed(word);
+    typed(KEY_BYTES[button.dataset.key] ?? button.dataset.key);
+  });
+
+  // --- Copying -----------------------------------------------------------------
+
+  // Ctrl+C over a selection is the browser's copy (xterm.js hands it the
+  // selected text); without a selection it is the terminal's Ctrl-C.
+  term.attachCustomKeyEventHandler((event) =>
+    !(event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "c" && term.hasSelection()));
+
+  // The 25 rows as shown, each without its trailing blanks.
+  function screenText() {
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < term.rows; y++) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+    return rows.join("\n").replace(/\n+$/, "") + "\n";
+  }
+
+  async function copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+      return true;
+    } catch (error) {
+      // No asynchronous clipboard (a page served over plain HTTP from another machine): the old way.
+      const area = document.createElement("textarea");
+      area.value = text;
+      document.body.appendChild(area);
+      area.select();
+      const copied = document.execCommand("copy");
+      area.remove();
+      return copied;
+    }
+  }
+
+  // After a click below the screen the keys go to the program again; on a
+  // touch screen that would open the phone's keyboard, which waits for a tap.
+  function keysBack() {
+    if (!touchScreen()) term.focus();
+  }
+
+  $("copy").addEventListener("click", async () => {
+    const copied = await copyText(screenText());
+    $("copy").textContent = copied ? "Zkopirovano" : "Kopirovani se nepodarilo";
+    keysBack();
+  });
+  term.onWriteParsed(() => { $("copy").textContent = "Kopirovat obrazovku"; });
+
+  // --- Screen reader -------------------------------------------------------------
+
+  readerSwitch.checked = term.options.screenReaderMode;
+  readerSwitch.addEventListener("change", () => {
+    term.options.screenReaderMode = readerSwitch.checked;
+    keysBack();
+  });
+
+  // --- The offline copy ----------------------------------------------------------
+
+  // Once the first screen is shown, so that nothing competes with the first visit's files.
+  let workerAsked = false;
+  function keepOffline() {
+    if (workerAsked || !("serviceWorker" in navigator)) return;
+    workerAsked = true;
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).catch((error) => {
+      console.warn("sw.js", error);
+    });
+  }
+
+  // --- Runs of the program -------------------------------------------------------
 
   async function ended(text) {
     keyboard = null;
@@ -126,6 +310,7 @@
     page.status = null;
     page.runs += 1;
     endedLine.hidden = true;
+    savedLine.textContent = "";
     term.reset();
     term.focus();
     keyboard = new Keyboard();
@@ -133,14 +318,24 @@
       read: (max, timeoutMs) => keyboard.read(max, timeoutMs),
       breakPending: () => keyboard.breakPending,
       discardInput: () => keyboard.discard(),
-      write: (bytes) => term.write(bytes),
+      write: (bytes) => term.write(bytes, keepOffline),
       download,
     };
     let program;
     try {
-      program = await createTarbik({ tarbikHost: host });
+      // An instance of the program that index.html compiled; a failure to
+      // compile or to instantiate it ends the wait for the program.
+      let failed;
+      const failure = new Promise((_, reject) => { failed = reject; });
+      program = await Promise.race([failure, createTarbik({
+        tarbikHost: host,
+        instantiateWasm(imports, receive) {
+          window.tarbikProgram.then((module) => WebAssembly.instantiate(module, imports)).then(receive, failed);
+          return {};
+        },
+      })]);
     } catch (error) {
-      // No program to run: the page was opened from the disk, or a file is missing.
+      // No program to run: a file of the page is missing.
       console.error("tarbik", error);
       await ended("Tarbik se nepodarilo nacist.");
       return;
@@ -155,13 +350,10 @@
     await ended("Program skoncil.");
   }
 
-  term.onData((data) => {
-    if (keyboard) {
-      keyboard.type(encoder.encode(data));
-    } else if (page.state === "ended" && data === ENTER) {
-      start();
-    }
-  });
+  term.onData(typed);
   againButton.addEventListener("click", () => start());
+  window.addEventListener("resize", fitSoon);
+  coarsePointer.addEventListener("change", fitSoon);
+  fitScreen();
   start();
 })();

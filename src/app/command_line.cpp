@@ -1,9 +1,15 @@
 #include "app/command_line.h"
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 
+#include "app/check_command.h"
 #include "app/program.h"
+#include "app/text_out.h"
 #include "app/version.h"
+#include "console/clock_time.h"
+#include "rules/character.h"
 
 namespace tarbik {
 
@@ -15,28 +21,51 @@ namespace {
 #if defined(_WIN32)
 #define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | /? | --version]\n"
 #define TARBIK_SUSPEND_KEY ""
-#define TARBIK_EXIT_1 "  1    vstup nebo vystup neni konzole Windows, nebo konzole zmizela\n"
+#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice nebo zadna konzole Windows pro obrazovku,\n"
 #define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n"
 #define TARBIK_DETAILS "Podrobnosti: README.txt vedle tarbik.exe\n"
 #else
 #define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | --version]\n"
 #define TARBIK_SUSPEND_KEY "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
-#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice nebo terminal, ktery neumi posouvat kurzor\n"
+#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n"
 #define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C\n"
 #define TARBIK_DETAILS "Podrobnosti: man 6 tarbik\n"
 #endif
 
 constexpr std::string_view kUsage =
     TARBIK_USAGE_LINE
+    "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh]\n"
+    "                [--format F]\n"
+    "         tarbik --overit SOUBOR...\n"
     "\n"
     "Tarbik nahaze novou postavu na prvni urovni pro pravidla DrD a ukaze ji jako\n"
     "barevny osobni denik na textove obrazovce 80 x 25. Vyberes rasu (1 az 7)\n"
     "a povolani (1 az 5); postavu si muzes nechat nahazet znovu, kolikrat chces,\n"
     "nebo ji ulozit do textoveho souboru.\n"
     "\n"
+    "S volbou --rasa nahaze postavy bez obrazovky na standardni vystup, tak jak by\n"
+    "je ukazal program; s volbou --overit overi exportovane deniky.\n"
+    "\n"
     "Volby:\n"
-    "  -h, --help     vypise tuto napovedu a skonci\n"
-    "  --version      vypise verzi programu a skonci\n"
+    "  -h, --help          vypise tuto napovedu a skonci\n"
+    "  --version           vypise verzi programu a skonci\n"
+    "  --rasa R            rasa postav: cislo 1 az 7 nebo nazev (hobit, kuduk,\n"
+    "                      trpaslik, elf, clovek, barbar, kroll)\n"
+    "  --povolani P        povolani postav: cislo 1 az 5 nebo nazev (valecnik,\n"
+    "                      hranicar, alchymista, kouzelnik, zlodej)\n"
+    "  --pocet N           kolik postav nahazet, 1 az 100000 (bez volby 1)\n"
+    "  --cas HH:MM:SS.hh   cas dne, ze ktereho se generator nastavi jako v programu\n"
+    "                      (bez volby ted); kazda dalsi postava o setinu pozdeji\n"
+    "  --format F          denik: 27 radku exportu, mezi postavami konec stranky;\n"
+    "                      csv: tabulka s radkem nazvu sloupcu; json: objekt\n"
+    "                      na radek (bez volby denik)\n"
+    "  --overit SOUBOR...  overi exportovane deniky: zda odpovidaji pravidlum\n"
+    "                      a v jakem case dne je hodiny mohou dat\n"
+    "\n"
+    "Priklady:\n"
+    "  tarbik --rasa trpaslik --povolani 1 --pocet 10 > krcma.txt\n"
+    "  tarbik --rasa elf --povolani kouzelnik --cas 18:30:05.25 --format csv\n"
+    "  tarbik --overit denik.txt\n"
     "\n"
     "Klavesy:\n"
     "  Enter          v hlavni nabidce: generovat postavu\n"
@@ -53,9 +82,13 @@ constexpr std::string_view kUsage =
     "stejneho jmena se prepise.\n"
     "\n"
     "Navratove hodnoty:\n"
-    "  0    konec pres zaverecnou obrazovku\n"
+    "  0    konec pres zaverecnou obrazovku; postavy vypsany; denik odpovida\n"
+    "       pravidlum a hodiny ho mohou dat\n"
     TARBIK_EXIT_1
-    "  2    chybny argument na prikazovem radku\n"
+    "       nebo vystup, ktery nelze zapsat; denik neodpovida pravidlum nebo\n"
+    "       ho zadny cas dne neda\n"
+    "  2    chybny argument na prikazovem radku; soubor neni denik nebo ho\n"
+    "       nelze precist\n"
     TARBIK_EXIT_255
     "\n"
     TARBIK_DETAILS;
@@ -65,6 +98,13 @@ constexpr std::string_view kVersionLine = "tarbik " TARBIK_VERSION "\n";
 
 constexpr std::string_view kHint = "Napovedu vypise: tarbik --help\n";
 
+constexpr std::string_view kRaceOption = "--rasa";
+constexpr std::string_view kProfessionOption = "--povolani";
+constexpr std::string_view kCountOption = "--pocet";
+constexpr std::string_view kTimeOption = "--cas";
+constexpr std::string_view kFormatOption = "--format";
+constexpr std::string_view kCheckOption = "--overit";
+
 bool is_help(std::string_view argument) {
 #if defined(_WIN32)
     if (argument == "/?") return true;
@@ -72,26 +112,6 @@ bool is_help(std::string_view argument) {
     return argument == "--help" || argument == "-h";
 }
 bool is_version(std::string_view argument) { return argument == "--version"; }
-
-bool put(std::FILE* file, std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-}
-
-// An argument as typed, with control characters shown as \xNN so that
-// nothing in it acts on the terminal.
-bool put_argument(std::FILE* file, std::string_view argument) {
-    constexpr char kHex[] = "0123456789abcdef";
-    for (const char ch : argument) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7f) {
-            const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-            if (!put(file, {escaped, sizeof escaped})) return false;
-        } else if (std::fputc(byte, file) == EOF) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Writes the whole text or reports on `err` that it could not.
 int print(std::FILE* out, std::FILE* err, std::initializer_list<std::string_view> text) {
@@ -102,42 +122,199 @@ int print(std::FILE* out, std::FILE* err, std::initializer_list<std::string_view
     return 1;
 }
 
-}  // namespace
-
-CommandLine parse_command_line(std::span<const char* const> arguments) {
-    if (arguments.empty()) return {};
-    const std::string_view first = arguments[0];
-    if (!is_help(first) && !is_version(first)) return {CommandLineRequest::Unknown, first};
-    if (arguments.size() > 1) {
-        const std::string_view second = arguments[1];
-        const bool known = is_help(second) || is_version(second);
-        return {known ? CommandLineRequest::Extra : CommandLineRequest::Unknown, second};
+// Decimal digits only, as a number; far too large a one is held as a large one.
+std::optional<std::int32_t> whole_number(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int32_t value = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        value = value > 100'000'000 ? value : value * 10 + (ch - '0');
     }
-    return {is_help(first) ? CommandLineRequest::Help : CommandLineRequest::Version, {}};
+    return value;
 }
 
-std::optional<int> answer_command_line(const CommandLine& line, std::FILE* out, std::FILE* err) {
-    switch (line.request) {
-        case CommandLineRequest::Run: return std::nullopt;
-        case CommandLineRequest::Help: return print(out, err, {kUsage});
-        case CommandLineRequest::Version: return print(out, err, {kVersionLine, kFarewellCredits, "\n"});
-        case CommandLineRequest::Unknown:
-        case CommandLineRequest::Extra: break;
+char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
     }
-    put(err, line.request == CommandLineRequest::Extra ? "tarbik: nadbytecny argument \""
-                                                       : "tarbik: neznamy argument \"");
+    return true;
+}
+
+// A code as the menu numbers it, or its name as the catalogue spells it, in
+// any case; 0 for neither.
+template <std::size_t N>
+std::int32_t catalogue_code(std::string_view text, const std::array<CatalogueEntry, N>& catalogue) {
+    if (const auto number = whole_number(text)) {
+        return *number >= 1 && *number <= static_cast<std::int32_t>(N) ? *number : 0;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (same_letters(text, catalogue[i].sheet_name)) return static_cast<std::int32_t>(i + 1);
+    }
+    return 0;
+}
+
+std::optional<RollFormat> roll_format(std::string_view text) {
+    if (text == "denik") return RollFormat::Sheet;
+    if (text == "csv") return RollFormat::Csv;
+    if (text == "json") return RollFormat::Json;
+    return std::nullopt;
+}
+
+CommandLine error(ArgumentError error, std::string_view argument) {
+    CommandLine line;
+    line.request = CommandLineRequest::Error;
+    line.error = error;
+    line.argument = argument;
+    return line;
+}
+
+// The options of a roll, each once, as "--name value" or "--name=value".
+CommandLine parse_roll(std::span<const char* const> arguments) {
+    CommandLine line;
+    line.request = CommandLineRequest::Roll;
+    RollRequest& roll = line.roll;
+    std::array<bool, 5> seen{};
+    constexpr std::array<std::string_view, 5> kOptions{kRaceOption, kProfessionOption, kCountOption,
+                                                       kTimeOption, kFormatOption};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        std::size_t option = 0;
+        while (option < kOptions.size() && kOptions[option] != name) ++option;
+        if (option == kOptions.size()) {
+            const bool known = is_help(argument) || is_version(argument) || argument == kCheckOption;
+            return error(known ? ArgumentError::Extra : ArgumentError::Unknown, argument);
+        }
+        if (seen[option]) return error(ArgumentError::Twice, kOptions[option]);
+        seen[option] = true;
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return error(ArgumentError::NoValue, kOptions[option]);
+        }
+
+        const std::string_view what = kOptions[option];
+        if (what == kRaceOption) {
+            roll.race = catalogue_code(value, race_catalogue);
+            if (roll.race == 0) return error(ArgumentError::Race, value);
+        } else if (what == kProfessionOption) {
+            roll.profession = catalogue_code(value, profession_catalogue);
+            if (roll.profession == 0) return error(ArgumentError::Profession, value);
+        } else if (what == kCountOption) {
+            const auto count = whole_number(value);
+            if (!count || *count < 1 || *count > kMostCharacters) return error(ArgumentError::Count, value);
+            roll.count = *count;
+        } else if (what == kTimeOption) {
+            roll.time = parse_clock_time(value);
+            if (!roll.time) return error(ArgumentError::Time, value);
+        } else {
+            const auto format = roll_format(value);
+            if (!format) return error(ArgumentError::Format, value);
+            roll.format = *format;
+        }
+    }
+    if (!seen[0]) return error(ArgumentError::Missing, kRaceOption);
+    if (!seen[1]) return error(ArgumentError::Missing, kProfessionOption);
+    return line;
+}
+
+// The names of a catalogue in lower case, "hobit, kuduk, ...".
+template <std::size_t N>
+void put_names(std::FILE* err, const std::array<CatalogueEntry, N>& catalogue) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) put(err, ", ");
+        for (const char ch : catalogue[i].sheet_name) std::fputc(lower(ch), err);
+    }
+}
+
+int report(const CommandLine& line, std::FILE* err) {
+    // Each message: the text before the argument, and after it.
+    std::string_view before;
+    std::string_view after;
+    switch (line.error) {
+        case ArgumentError::None:
+        case ArgumentError::Unknown: before = "neznamy argument"; break;
+        case ArgumentError::Extra: before = "nadbytecny argument"; break;
+        case ArgumentError::NoValue: before = "chybi hodnota volby"; break;
+        case ArgumentError::Twice: before = "volba"; after = " je zadana dvakrat"; break;
+        case ArgumentError::Missing: before = "chybi volba"; break;
+        case ArgumentError::Race: before = "neznama rasa"; after = " (cislo 1 az 7 nebo "; break;
+        case ArgumentError::Profession: before = "nezname povolani"; after = " (cislo 1 az 5 nebo "; break;
+        case ArgumentError::Count: before = "chybny pocet postav"; after = " (cislo 1 az 100000)"; break;
+        case ArgumentError::Time: before = "chybny cas"; after = " (HH:MM:SS.hh, napriklad 18:30:05.25)"; break;
+        case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv nebo json)"; break;
+        case ArgumentError::NoFile: before = "chybi soubor za volbou"; break;
+    }
+    put(err, "tarbik: ");
+    put(err, before);
+    put(err, " \"");
     put_argument(err, line.argument);
-    put(err, "\"\n");
+    put(err, "\"");
+    put(err, after);
+    if (line.error == ArgumentError::Race) put_names(err, race_catalogue);
+    if (line.error == ArgumentError::Profession) put_names(err, profession_catalogue);
+    if (line.error == ArgumentError::Race || line.error == ArgumentError::Profession) put(err, ")");
+    put(err, "\n");
     put(err, kHint);
     std::fflush(err);
     return 2;
 }
 
-std::optional<int> answer_command_line(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+}  // namespace
+
+CommandLine parse_command_line(std::span<const char* const> arguments) {
+    if (arguments.empty()) return {};
+    const std::string_view first = arguments[0];
+    if (first == kCheckOption) {
+        if (arguments.size() == 1) return error(ArgumentError::NoFile, kCheckOption);
+        CommandLine line;
+        line.request = CommandLineRequest::Check;
+        line.files = arguments.subspan(1);
+        return line;
+    }
+    if (first.starts_with("--") && !is_help(first) && !is_version(first)) {
+        const std::string_view name = first.substr(0, first.find('='));
+        for (const std::string_view option :
+             {kRaceOption, kProfessionOption, kCountOption, kTimeOption, kFormatOption}) {
+            if (name == option) return parse_roll(arguments);
+        }
+    }
+    if (!is_help(first) && !is_version(first)) return error(ArgumentError::Unknown, first);
+    if (arguments.size() > 1) {
+        const std::string_view second = arguments[1];
+        const bool known = is_help(second) || is_version(second);
+        return error(known ? ArgumentError::Extra : ArgumentError::Unknown, second);
+    }
+    CommandLine line;
+    line.request = is_help(first) ? CommandLineRequest::Help : CommandLineRequest::Version;
+    return line;
+}
+
+std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, std::FILE* out, std::FILE* err) {
+    switch (line.request) {
+        case CommandLineRequest::Run: return std::nullopt;
+        case CommandLineRequest::Help: return print(out, err, {kUsage});
+        case CommandLineRequest::Version: return print(out, err, {kVersionLine, kFarewellCredits, "\n"});
+        case CommandLineRequest::Roll: return roll_characters(line.roll, clock, out, err);
+        case CommandLineRequest::Check: return check_sheet_files(line.files, out, err);
+        case CommandLineRequest::Error: break;
+    }
+    return report(line, err);
+}
+
+std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, std::FILE* out,
+                                       std::FILE* err) {
     const std::span<const char* const> arguments =
         argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
                  : std::span<const char* const>();
-    return answer_command_line(parse_command_line(arguments), out, err);
+    return answer_command_line(parse_command_line(arguments), clock, out, err);
 }
 
 }  // namespace tarbik

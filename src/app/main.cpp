@@ -76,12 +76,14 @@ const char* unusable_console() {
 #endif
 
 int main(int argc, char** argv) {
-    if (const auto status = tarbik::answer_command_line(argc, argv, stdout, stderr)) return *status;
+    // The clock first: a roll from the command line is seeded from it, and
+    // needs no console.
+    static NativeClock clock;
+    if (const auto status = tarbik::answer_command_line(argc, argv, clock, stdout, stderr)) return *status;
     if (const char* reason = unusable_console()) {
         std::fputs(reason, stderr);
         return 1;
     }
-    static NativeClock clock;
     static NativeFileSystem files;
     static tarbik::Console console(native_terminal(), clock, files);
     int status = 0;

@@ -132,3 +132,4 @@ def check(values, race, profession):
         if values.get(field) != expected:
             problems.append("%s %r, the rules give %r" % (field, values.get(field), expected))
     return problems
+

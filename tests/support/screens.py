@@ -17,6 +17,8 @@ import time
 import unittest
 from typing import Callable
 
+import rulebook
+
 COLUMNS = 80
 ROWS = 25
 POLL_INTERVAL = 0.02
@@ -447,3 +449,17 @@ def expected_file(v) -> bytes:
         "Uroven   : 1",
     ]
     return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def rolled(race: int, profession: int, time: str) -> dict:
+    """Every value of the character that a pass rolls with the clock at
+    `time` (HH:MM:SS.hh), by the rulebook."""
+    h, m, rest = time.split(":")
+    sec, hh = rest.split(".")
+    attributes = rulebook.roll(rulebook.seed_from_time(int(h), int(m), int(sec), int(hh)), race, profession)
+    return rulebook.derive(race, profession, list(attributes))
+
+
+def sheet_file(race: int, profession: int, time: str) -> bytes:
+    """The export file of the character rolled with the clock at `time`."""
+    return expected_file(rolled(race, profession, time))

@@ -5,7 +5,10 @@
 //
 // Each pair keeps, over its passes, the lowest and the highest value of every
 // number of the sheet: every pass lies within a range exactly when the lowest
-// and the highest do. The texts are compared on every pass.
+// and the highest do. The texts are compared on every pass. Each pair also
+// marks which combinations of the five attributes it has rolled: every one
+// that the dice allow comes from some time of day, so that a sheet whose
+// values follow the rules is always one the clock can give.
 #include <gtest/gtest.h>
 #if defined(__linux__)
 #include <sched.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +101,10 @@ struct Bounds {
     std::string text() const { return std::to_string(lowest) + ".." + std::to_string(highest); }
 };
 
+// The most combinations of five attributes a pair's dice allow: Clovek
+// Alchymista, 11 x 6 x 6 x 6 x 16.
+constexpr std::size_t kMostCombinations = 11 * 6 * 6 * 6 * 16;
+
 // What the passes of one pair showed.
 struct Seen {
     std::uint64_t passes = 0;
@@ -104,6 +112,7 @@ struct Seen {
     std::uint64_t codes_changed = 0;
     std::uint64_t wrong_texts = 0;
     std::uint64_t carry_not_multiple = 0;
+    std::bitset<kMostCombinations> combinations;  // by combination_index
 
     void merge(const Seen& other) {
         passes += other.passes;
@@ -111,6 +120,7 @@ struct Seen {
         codes_changed += other.codes_changed;
         wrong_texts += other.wrong_texts;
         carry_not_multiple += other.carry_not_multiple;
+        combinations |= other.combinations;
     }
 };
 
@@ -124,10 +134,36 @@ std::string pair_name(std::size_t pair) {
            std::string(rb::profession_rules(profession_of(pair)).name);
 }
 
+// How many combinations of the five attributes the pair's dice allow.
+std::size_t combination_count(std::size_t pair) {
+    std::size_t count = 1;
+    for (const rb::Range& range : rb::pair_ranges(race_of(pair), profession_of(pair))) {
+        count *= static_cast<std::size_t>(range.highest - range.lowest + 1);
+    }
+    return count;
+}
+
+// The attributes as a number below combination_count, or kMostCombinations
+// for attributes outside the dice (which the bounds report).
+std::size_t combination_index(const CharacterSheet& sheet, std::size_t pair) {
+    std::size_t index = 0;
+    const auto ranges = rb::pair_ranges(race_of(pair), profession_of(pair));
+    for (std::size_t a = 0; a < rb::kAttributes; ++a) {
+        const std::int32_t value = sheet.*kNumberFields[a].field;
+        if (value < ranges[a].lowest || value > ranges[a].highest) return kMostCombinations;
+        index = index * static_cast<std::size_t>(ranges[a].highest - ranges[a].lowest + 1) +
+                static_cast<std::size_t>(value - ranges[a].lowest);
+    }
+    return index;
+}
+
 void add_pass(const CharacterSheet& sheet, std::size_t pair, Seen& seen) {
     const rb::RaceRules& race = rb::race_rules(race_of(pair));
     const rb::ProfessionRules& profession = rb::profession_rules(profession_of(pair));
     ++seen.passes;
+    if (const std::size_t combination = combination_index(sheet, pair); combination < kMostCombinations) {
+        seen.combinations.set(combination);
+    }
     for (std::size_t f = 0; f < kNumberFields.size(); ++f) {
         seen.numbers[f].add(sheet.*kNumberFields[f].field);
     }
@@ -206,6 +242,9 @@ TEST(Sweep, EveryTimeOfDayForEveryPair) {
         EXPECT_EQ(seen.codes_changed, 0u) << pair << ": race and profession unchanged";
         EXPECT_EQ(seen.wrong_texts, 0u) << pair << ": names and size class";
         EXPECT_EQ(seen.carry_not_multiple, 0u) << pair << ": carry_base a multiple of 30";
+        EXPECT_LE(combination_count(p), kMostCombinations) << pair;
+        EXPECT_EQ(seen.combinations.count(), combination_count(p))
+            << pair << ": every combination of attributes that the dice allow, from some time of day";
         for (const rb::FieldRange& f : rb::kFieldRanges) {
             const Bounds& bounds = seen.numbers[field_index(f.field)];
             EXPECT_TRUE(bounds.within(f.range))

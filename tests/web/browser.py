@@ -12,6 +12,7 @@ clock, gives the page's `new Date()` one fixed instant.
 
 from __future__ import annotations
 
+import base64
 import functools
 import http.server
 import json
@@ -24,6 +25,7 @@ import time
 import unittest
 from typing import Callable
 
+import screens
 from screens import BLANK, Cell, Screen, Timeout, Waits  # noqa: F401
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -31,11 +33,14 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+import png
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 DEFAULT_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
-PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css"}
+PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css",
+              "/sw.js", "/manifest.webmanifest", "/icon.svg", "/licence.txt"}
 
 _PAGE_DIR: str | None = None
 
@@ -122,10 +127,37 @@ Object.defineProperty(window, "Terminal", {
 """ % (called, parsed)
 
 
-# Keeps a copy of every frame written to the terminal, as the bytes of a tmux
-# pane's log are kept.
+# Keeps a copy of every frame written to the terminal once xterm.js has
+# parsed it (so a screen read after a frame is in the log shows that frame),
+# as the bytes of a tmux pane's log are kept; the name of every download the page offers (the name
+# it hands over, before the browser adds or changes anything); and the bytes
+# of every read of the program's keys.
 _RECORDER = "window.__tarbikLog = [];\n" + write_hook(
-    called="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));")
+    parsed="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));") + """
+window.__tarbikOffered = [];
+const anchorClick = HTMLAnchorElement.prototype.click;
+HTMLAnchorElement.prototype.click = function () {
+  if (this.hasAttribute("download")) window.__tarbikOffered.push(this.download);
+  return anchorClick.call(this);
+};
+window.__tarbikReads = [];
+let tarbikFactory;
+Object.defineProperty(window, "createTarbik", {
+  configurable: true,
+  get() { return tarbikFactory; },
+  set(factory) {
+    tarbikFactory = (options) => {
+      const read = options.tarbikHost.read;
+      options.tarbikHost.read = async (...args) => {
+        const got = await read(...args);
+        if (typeof got !== "number") window.__tarbikReads.push(Array.from(got));
+        return got;
+      };
+      return factory(options);
+    };
+  },
+});
+"""
 
 # The page's `new Date()` at one instant (milliseconds since the epoch, UTC).
 _FROZEN_CLOCK = """
@@ -207,16 +239,23 @@ class Session(Waits):
 
     frozen_ms: the instant (ms since the epoch) that the page's clock shows
     throughout; timezone: the page's time zone (an IANA name); missing:
-    paths that the server does not have."""
+    paths that the server does not have; size: the window's (width,
+    height) in CSS pixels, with `scale` device pixels to one; touch: a touch
+    screen (a phone's: taps, no mouse); query: added to the page's address."""
 
     def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None,
-                 missing: tuple[str, ...] = ()) -> None:
+                 missing: tuple[str, ...] = (), size: tuple[int, int] | None = None, scale: float = 1,
+                 touch: bool = False, query: str = "") -> None:
         self.tmp = tempfile.mkdtemp(prefix="tarbik-web-")
         self.downloads = os.path.join(self.tmp, "downloads")
         os.makedirs(self.downloads)
         self.frozen_ms = frozen_ms
         self.timezone = timezone
         self.missing = missing
+        self.size = size
+        self.scale = scale
+        self.touch = touch
+        self.query = query
         self.server: PageServer | None = None
         self.driver: webdriver.Chrome | None = None
 
@@ -239,7 +278,11 @@ class Session(Waits):
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
         if self.timezone:
             self.driver.execute_cdp_cmd("Emulation.setTimezoneOverride", {"timezoneId": self.timezone})
-        self.driver.get(self.server.url)
+        if self.size:
+            self.resize(*self.size)
+        if self.touch:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.driver.get(self.server.url + self.query)
 
     def close(self) -> None:
         if self.driver is not None:
@@ -269,6 +312,41 @@ class Session(Waits):
             else:
                 self._keyboard().send_keys(_TMUX_KEYS.get(name, name))
 
+    def resize(self, width: int, height: int) -> None:
+        """The window's size in CSS pixels, as a phone turned or a window resized."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": self.scale, "mobile": self.touch})
+
+    def tap_at(self, x: float, y: float) -> None:
+        """A finger's tap at the point (CSS pixels of the window)."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def tap(self, label: str) -> None:
+        """Taps the button below the screen with this label ("Enter", "1", ...)
+        or, for "screen", the middle of the screen."""
+        if label == "screen":
+            box = self.box(".xterm-screen")
+        else:
+            buttons = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#keys button, #below button")
+                       if b.is_displayed() and (b.get_attribute("aria-label") or b.text) == label]
+            if len(buttons) != 1:
+                raise AssertionError(f"{len(buttons)} buttons labelled {label!r}")
+            box = self.driver.execute_script("const r = arguments[0].getBoundingClientRect();"
+                                             "return {left: r.left, top: r.top, width: r.width, height: r.height};",
+                                             buttons[0])
+        self.tap_at(box["left"] + box["width"] / 2, box["top"] + box["height"] / 2)
+
+    def compose(self, word: str) -> None:
+        """A phone's keyboard composing a word letter by letter, not yet committed."""
+        for i in range(1, len(word) + 1):
+            self.driver.execute_cdp_cmd("Input.imeSetComposition",
+                                        {"text": word[:i], "selectionStart": i, "selectionEnd": i})
+
+    def commit(self, word: str) -> None:
+        """A phone's keyboard committing the word that it composed."""
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": word})
+
     def click_again(self) -> None:
         """Clicks the line below the screen that starts a new run."""
         self.driver.find_element(By.ID, "again").click()
@@ -292,6 +370,42 @@ class Session(Waits):
         state["ended_line"] = ended.text if ended.is_displayed() else None
         return state
 
+    def box(self, selector: str) -> dict | None:
+        """The element's box in CSS pixels of the window (left, top, width,
+        height, right, bottom), or None when it is not shown."""
+        return self.driver.execute_script("""
+const element = document.querySelector(arguments[0]);
+if (!element || !element.getClientRects().length) return null;
+const r = element.getBoundingClientRect();
+return {left: r.left, top: r.top, width: r.width, height: r.height, right: r.right, bottom: r.bottom};""",
+                                          selector)
+
+    def window_size(self) -> tuple[int, int]:
+        return tuple(self.driver.execute_script("return [window.innerWidth, window.innerHeight];"))
+
+    def cell_image(self, row: int, column: int) -> png.Image:
+        """The pixels of one cell of the screen (from 1, as the tmux tests
+        count), as drawn, in device pixels."""
+        box = self.box(".xterm-screen")
+        width, height = box["width"] / screens.COLUMNS, box["height"] / screens.ROWS
+        clip = {"x": box["left"] + (column - 1) * width, "y": box["top"] + (row - 1) * height,
+                "width": width, "height": height, "scale": 1}
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "clip": clip})
+        return png.read(base64.b64decode(shot["data"]))
+
+    def line_text(self, element_id: str) -> str | None:
+        """The text of a line of the page, or None when it is not shown."""
+        element = self.driver.find_element(By.ID, element_id)
+        return element.text if element.is_displayed() else None
+
+    def offered(self) -> list[str]:
+        """The names of the downloads that the page has offered, in order."""
+        return self.driver.execute_script("return window.__tarbikOffered;")
+
+    def reads(self) -> list[bytes]:
+        """What each of the program's reads of its keys got."""
+        return [bytes(chunk) for chunk in self.driver.execute_script("return window.__tarbikReads;")]
+
     def log(self) -> bytes:
         """Every byte written to the terminal so far."""
         chunks = self.driver.execute_script("return window.__tarbikLog;")
@@ -299,6 +413,14 @@ class Session(Waits):
 
     # The waits of screens.Waits, over this screen and log, with a browser's time-out.
     DEFAULT_TIMEOUT = DEFAULT_TIMEOUT
+
+    def wait_until(self, condition: Callable[[], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> None:
+        """Polls a condition on the page until it holds."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise Timeout(f"timed out waiting for {what}")
+            time.sleep(POLL_INTERVAL)
 
     def wait_ended(self, timeout: float = DEFAULT_TIMEOUT) -> dict:
         """The page's state once the program has ended."""
@@ -330,9 +452,14 @@ class Session(Waits):
     def requests(self) -> list[str]:
         return list(self.server.requests) if self.server else []
 
-    def screenshot(self, path: str) -> None:
+    def screenshot(self, name: str) -> str:
+        """The window as shown, kept under the build tree as web-screenshots/<name>.png."""
+        path = os.path.normpath(os.path.join(page_dir(), os.pardir, "web-screenshots", name + ".png"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        self.driver.find_element(By.TAG_NAME, "body").screenshot(path)
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        return path
 
     def console_errors(self) -> list[str]:
         return [json.dumps(e) for e in self.driver.get_log("browser") if e.get("level") == "SEVERE"]

@@ -4,7 +4,6 @@ of a terminal run; a session whose clock is frozen, so that its sheet is
 known exactly; Ctrl-C; and the line below the screen that starts a new run."""
 
 import datetime
-import os
 import unittest
 
 import browser
@@ -109,6 +108,9 @@ class PageSession(unittest.TestCase):
             for row in (1, 2, 3):
                 self.assertEqual(screen.colours_of(row), {(FG[15], BG[0])})
             self.assertEqual(s.downloaded(), ["postava.txt"])
+            # The name as the page hands it over: Chromium would add ".txt" to a bare name by itself.
+            self.assertEqual(s.offered(), ["postava.txt"])
+            self.assertEqual(s.line_text("saved"), "Ulozeno jako postava.txt", "the saved name stays below the farewell")
             self.assertTrue(set(s.requests()) <= browser.PAGE_FILES, f"the page fetched {s.requests()}")
 
             # Enter on the ended page starts a new run.
@@ -116,6 +118,7 @@ class PageSession(unittest.TestCase):
             screens.assert_menu(self, s.wait_for(screens.at_menu, what="the menu of a new run"))
             self.assertEqual(s.page_state()["runs"], 2)
             self.assertIsNone(s.page_state()["ended_line"])
+            self.assertFalse(s.line_text("saved"), "a new run forgets the last run's file")
             s.keys("Escape")
             s.wait_for(screens.at_farewell, what="the farewell of the second run")
             assert_ended(self, s, 0)
@@ -145,6 +148,7 @@ class DownloadNames(unittest.TestCase):
             self.assertTrue(data.startswith(b"OSOBNI DENIK\r\n\r\nRasa a povolani: KUDUK ZLODEJ\r\n"), data)
             self.assertEqual(data.count(b"\r\n"), 27)
             self.assertEqual(s.downloaded(), ["Moje Ač.txt"])
+            self.assertEqual(s.offered(), ["Moje Ač.txt"], "only the accepted name offered, as it is")
 
 
 class FrozenClock(unittest.TestCase):
@@ -159,8 +163,7 @@ class FrozenClock(unittest.TestCase):
         with Session(frozen_ms=frozen_ms, timezone="Europe/Prague") as s:
             screen = screens.go_to(s, "sheet", race, profession)
             self.assertEqual(check_sheet(self, screen), (race, profession, expected))
-            shot = os.path.join(browser.page_dir(), os.pardir, "web-screenshots", "sheet.png")
-            s.screenshot(os.path.normpath(shot))
+            s.screenshot("sheet")
             # The clock stands still: every pass is seeded alike.
             again = screens.next_sheet(s, "n")
             self.assertEqual(again.rows, screen.rows)

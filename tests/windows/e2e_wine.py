@@ -5,7 +5,8 @@ refused for its colon, then the file's bytes), the farewell with status 0;
 Czech names typed in a UTF-8 terminal and saved under them; windows of
 80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
 cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
-Every run is started by console_state.exe in the same console, which notes
+Last the command-line roll and check with no console at all, standard output
+a pipe. Every session is started by console_state.exe in the same console, which notes
 the console's modes, code pages, cursor and colours before and after it:
 the two must be equal.
 
@@ -29,10 +30,11 @@ import zipfile
 
 import harness
 import screens
-from screens import BG, FG
+from screens import BG, FG, sheet_file
 
 FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
-EXE = ""
+WINE = ""
+EXE = ""  # unpacked from the zip
 CONSOLE_STATE = ""
 
 
@@ -216,6 +218,37 @@ class TarbikUnderWine(unittest.TestCase):
             self.assert_console_given_back(s)
 
 
+class WithoutAConsole(unittest.TestCase):
+    """The command-line roll and check (after the sessions, which start Wine cold)."""
+
+    def run_exe(self, *args, cwd=None):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.setdefault("WINEDEBUG", "-all")
+        return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                              cwd=cwd, timeout=FIRST_START, start_new_session=True)
+
+    def test_roll_and_check_through_pipes(self):
+        with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
+            rolled = self.run_exe("--rasa", "trpaslik", "--povolani", "1", "--cas", "12:34:56.78")
+            self.assertEqual(rolled.returncode, 0, rolled.stderr)
+            # The bytes as they are: CR LF, and no CR added before it.
+            self.assertEqual(rolled.stdout, sheet_file(3, 1, "12:34:56.78"))
+            table = self.run_exe("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78", "--format", "csv")
+            self.assertEqual(table.returncode, 0, table.stderr)
+            self.assertEqual(table.stdout.count(b"\r\n"), 2)
+            self.assertEqual(table.stdout.count(b"\n"), 2)
+            with open(os.path.join(work, "trpaslik.txt"), "wb") as f:
+                f.write(rolled.stdout)
+            checked = self.run_exe("--overit", "trpaslik.txt", cwd=work)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+            self.assertTrue(checked.stdout.startswith(b"trpaslik.txt: odpovida pravidlum a hodiny ho mohou dat: "),
+                            checked.stdout)
+            wrong = self.run_exe("--rasa", "gnom", "--povolani", "1")
+            self.assertEqual(wrong.returncode, 2)
+            self.assertIn(b'tarbik: neznama rasa "gnom"', wrong.stderr)
+
+
 def main():
     global WINE, EXE, CONSOLE_STATE
     if len(sys.argv) < 4:
@@ -242,8 +275,6 @@ def main():
             shutil.rmtree(made, ignore_errors=True)
     sys.exit(status)
 
-
-WINE = ""
 
 if __name__ == "__main__":
     main()

@@ -1,0 +1,17 @@
+// tarbik --overit FILE...: each exported sheet read back and checked against
+// the rules and the times of day.
+#pragma once
+
+#include <cstdio>
+#include <span>
+
+namespace tarbik {
+
+// One answer line per file on `out` (a file that cannot be read on `err`).
+// Returns the exit status: 0 when every sheet follows the rules and some
+// time of day rolls it, 1 when one does not, 2 when a file is not a sheet
+// or cannot be read (the highest over the files), 1 also when the output
+// could not be written.
+int check_sheet_files(std::span<const char* const> names, std::FILE* out, std::FILE* err);
+
+}  // namespace tarbik

@@ -1,0 +1,252 @@
+#include "sheet/sheet_check.h"
+
+#include <algorithm>
+
+#include "console/clock_time.h"
+#include "console/generator.h"
+#include "console/text_file.h"
+#include "rules/derive.h"
+#include "rules/dice.h"
+#include "sheet/export.h"
+
+namespace tarbik {
+
+namespace {
+
+// The lines of a text, without their line ends (CR LF or LF); a last line
+// without a line end counts too. One line past the sheet's is kept, to tell
+// that there is one.
+struct Lines {
+    std::array<std::string_view, kSheetLines + 1> line{};
+    int count = 0;
+};
+
+Lines split_lines(std::string_view text) {
+    Lines lines;
+    while (!text.empty() && lines.count < static_cast<int>(lines.line.size())) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.line[static_cast<std::size_t>(lines.count++)] = line;
+    }
+    return lines;
+}
+
+std::string_view text_of(const TextFile& file) { return {file.bytes().data(), file.bytes().size()}; }
+
+// The export of a sheet, as write_export writes it.
+struct ExportedLines {
+    TextFile file;
+    Lines lines;
+
+    explicit ExportedLines(const CharacterSheet& sheet) {
+        file.open({});
+        write_export(file, sheet);
+        lines = split_lines(text_of(file));
+    }
+};
+
+constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_capital(char ch) { return ch >= 'A' && ch <= 'Z'; }
+
+// A number as write_number writes it, "-" and digits, starts at `at`.
+constexpr bool number_at(std::string_view s, std::size_t at) {
+    if (at < s.size() && s[at] == '-') ++at;
+    return at < s.size() && is_digit(s[at]);
+}
+
+constexpr std::size_t number_end(std::string_view s, std::size_t at) {
+    if (s[at] == '-') ++at;
+    while (at < s.size() && is_digit(s[at])) ++at;
+    return at;
+}
+
+// The line has the form of `model`: the same text, with any number where the
+// model has a number.
+constexpr bool same_form(std::string_view line, std::string_view model) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (j < model.size()) {
+        if (number_at(model, j)) {
+            if (!number_at(line, i)) return false;
+            i = number_end(line, i);
+            j = number_end(model, j);
+        } else {
+            if (i >= line.size() || line[i] != model[j]) return false;
+            ++i;
+            ++j;
+        }
+    }
+    return i == line.size();
+}
+
+// The first number of a line of the right form; far too large a number is
+// held as a large one.
+std::int32_t first_number(std::string_view line) {
+    std::size_t at = 0;
+    while (!number_at(line, at)) ++at;
+    const bool negative = line[at] == '-';
+    if (negative) ++at;
+    std::int64_t value = 0;
+    for (; at < line.size() && is_digit(line[at]); ++at) {
+        value = std::min<std::int64_t>(value * 10 + (line[at] - '0'), 1'000'000'000);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+// The names line: the model's text before the names, then two names of
+// capitals with one blank between them. Gives the two names.
+bool read_names(std::string_view line, std::string_view model, const CharacterSheet& model_sheet,
+                std::string_view& race, std::string_view& profession) {
+    const std::size_t names = model_sheet.race_name.size() + 1 + model_sheet.profession_name.size();
+    const std::string_view head = model.substr(0, model.size() - names);
+    if (line.substr(0, head.size()) != head) return false;
+    const std::string_view rest = line.substr(head.size());
+    const std::size_t blank = rest.find(' ');
+    if (blank == std::string_view::npos) return false;
+    race = rest.substr(0, blank);
+    profession = rest.substr(blank + 1);
+    const auto capitals = [](std::string_view word) {
+        return !word.empty() && std::all_of(word.begin(), word.end(), is_capital);
+    };
+    return capitals(race) && capitals(profession);
+}
+
+template <std::size_t N>
+std::int32_t code_of(std::string_view sheet_name, const std::array<CatalogueEntry, N>& catalogue) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (catalogue[i].sheet_name == sheet_name) return static_cast<std::int32_t>(i + 1);
+    }
+    return 0;
+}
+
+// Draws that are always the lowest or always the highest a die can give.
+struct EndOfEveryDie {
+    bool highest = false;
+    std::int32_t random_below(std::int32_t n) const { return highest ? n - 1 : 0; }
+};
+
+SheetCheck not_a_sheet(SheetProblem problem, int line, std::string_view text = {}) {
+    SheetCheck check;
+    check.verdict = SheetVerdict::NotASheet;
+    check.problem = problem;
+    check.line = line;
+    check.line_text = text;
+    return check;
+}
+
+}  // namespace
+
+AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index) {
+    CharacterSheet lowest;
+    lowest.race = sheet.race;
+    lowest.profession = sheet.profession;
+    CharacterSheet highest = lowest;
+    EndOfEveryDie low{false};
+    EndOfEveryDie high{true};
+    roll_character(lowest, low);
+    roll_character(highest, high);
+    const auto attribute = all_attributes[static_cast<std::size_t>(attribute_index)];
+    return {attribute_field(lowest, attribute), attribute_field(highest, attribute)};
+}
+
+ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
+    CharacterSheet rolled;
+    rolled.race = sheet.race;
+    rolled.profession = sheet.profession;
+    const auto same_attributes = [&] {
+        for (const Attribute attribute : all_attributes) {
+            if (attribute_field(rolled, attribute) != attribute_field(sheet, attribute)) return false;
+        }
+        return true;
+    };
+    // In the order of the day, so that the first one found is the earliest.
+    ClockTimes times;
+    std::int32_t hundredth = 0;
+    TimeOfDay t;
+    for (t.hour = 0; t.hour < 24; ++t.hour) {
+        for (t.minute = 0; t.minute < 60; ++t.minute) {
+            for (t.second = 0; t.second < 60; ++t.second) {
+                for (t.hundredths = 0; t.hundredths < 100; ++t.hundredths, ++hundredth) {
+                    Generator generator(seed_from_time(t));
+                    roll_character(rolled, generator);
+                    if (!same_attributes()) continue;
+                    if (times.count == 0) times.first = hundredth;
+                    ++times.count;
+                }
+            }
+        }
+    }
+    return times;
+}
+
+SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
+    if (text.size() > kSheetTextMax) return not_a_sheet(SheetProblem::TooLarge, 0);
+
+    // The form: the lines of any exported sheet, numbers and names aside.
+    CharacterSheet model_sheet;
+    model_sheet.race = static_cast<std::int32_t>(Race::Hobit);
+    model_sheet.profession = static_cast<std::int32_t>(Profession::Valecnik);
+    for (const Attribute attribute : all_attributes) attribute_field(model_sheet, attribute) = 10;
+    derive_values(model_sheet);
+    const ExportedLines model(model_sheet);
+
+    const Lines lines = split_lines(text);
+    const auto line_of = [&](int number) { return lines.line[static_cast<std::size_t>(number - 1)]; };
+    const auto model_of = [&](int number) { return model.lines.line[static_cast<std::size_t>(number - 1)]; };
+    std::string_view race_name;
+    std::string_view profession_name;
+    for (int number = 1; number <= std::min(lines.count, kSheetLines); ++number) {
+        const bool fits = number == kNamesLine
+                              ? read_names(line_of(number), model_of(number), model_sheet, race_name,
+                                           profession_name)
+                              : same_form(line_of(number), model_of(number));
+        if (!fits) return not_a_sheet(SheetProblem::LineForm, number, line_of(number));
+    }
+    if (lines.count < kSheetLines) return not_a_sheet(SheetProblem::LineMissing, lines.count + 1);
+    if (lines.count > kSheetLines) {
+        return not_a_sheet(SheetProblem::LineExtra, kSheetLines + 1, lines.line[kSheetLines]);
+    }
+
+    SheetCheck check;
+    check.verdict = SheetVerdict::BreaksRules;
+    const auto breaks = [&](SheetProblem problem, int number) {
+        check.problem = problem;
+        check.line = number;
+        check.line_text = line_of(number);
+        return check;
+    };
+
+    // The names, then the five attributes, which the dice give; everything
+    // else follows from them.
+    CharacterSheet& sheet = check.sheet;
+    sheet.race = code_of(race_name, race_catalogue);
+    sheet.profession = code_of(profession_name, profession_catalogue);
+    if (sheet.race == 0 || sheet.profession == 0) return breaks(SheetProblem::UnknownNames, kNamesLine);
+    for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+        const int number = kFirstAttributeLine + k;
+        const std::int32_t value = first_number(line_of(number));
+        attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) = value;
+        check.range = attribute_range(sheet, k);
+        if (value < check.range.lowest || value > check.range.highest) {
+            return breaks(SheetProblem::OutOfRange, number);
+        }
+    }
+    check.range = {};
+    derive_values(sheet);
+    const ExportedLines derived(sheet);
+    for (int number = 1; number <= kSheetLines; ++number) {
+        const std::string_view expected = derived.lines.line[static_cast<std::size_t>(number - 1)];
+        if (line_of(number) == expected) continue;
+        check.expected_size = std::min(expected.size(), check.expected_chars.size());
+        std::copy_n(expected.begin(), check.expected_size, check.expected_chars.begin());
+        return breaks(SheetProblem::DiffersFromRules, number);
+    }
+
+    check.times = search(sheet);
+    check.verdict = check.times.count > 0 ? SheetVerdict::Rolled : SheetVerdict::NoClockTime;
+    return check;
+}
+
+}  // namespace tarbik

@@ -1,0 +1,91 @@
+// Reading an exported sheet back: whether it has the export's form, whether
+// its values follow the rules, and which times of day roll its attributes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "rules/character.h"
+
+namespace tarbik {
+
+enum class SheetVerdict {
+    Rolled,       // follows the rules, and some time of day rolls it
+    BreaksRules,  // a value the rules do not give (see `line`)
+    NoClockTime,  // follows the rules, but no time of day rolls these attributes
+    NotASheet,    // not the 27 lines of an exported sheet (see `line`)
+};
+
+enum class SheetProblem {
+    None,
+    // NotASheet
+    TooLarge,     // far more bytes than an exported sheet has
+    LineForm,     // the line is not the export's line of that place
+    LineMissing,  // the text ends before line 27
+    LineExtra,    // the text goes on after line 27
+    // BreaksRules
+    UnknownNames,     // a race or profession name the catalogues do not have
+    OutOfRange,       // an attribute the pair's dice cannot give
+    DiffersFromRules  // the line is not what the rules derive
+};
+
+// The lowest and the highest value of one attribute.
+struct AttributeRange {
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+};
+
+// Which times of day roll a character: how many, and the first after midnight.
+struct ClockTimes {
+    std::int32_t count = 0;
+    std::int32_t first = 0;  // hundredths after midnight, when count > 0
+};
+
+struct SheetCheck {
+    SheetVerdict verdict = SheetVerdict::NotASheet;
+    SheetProblem problem = SheetProblem::None;
+    int line = 0;                // the line concerned, from 1
+    std::string_view line_text;  // that line of the text checked (no line end)
+    // DiffersFromRules: the line as the rules give it.
+    std::array<char, 64> expected_chars{};
+    std::size_t expected_size = 0;
+    AttributeRange range;     // OutOfRange: what the dice give
+    CharacterSheet sheet;     // the race, profession and attributes read, once known
+    ClockTimes times;         // Rolled
+
+    std::string_view expected() const { return {expected_chars.data(), expected_size}; }
+};
+
+// The most bytes of a text that can be a sheet; an exported sheet has
+// about 400.
+inline constexpr std::size_t kSheetTextMax = 4096;
+
+// The lines where write_export puts the names and the five attributes.
+inline constexpr int kNamesLine = 3;
+inline constexpr int kFirstAttributeLine = 8;
+inline constexpr int kSheetLines = 27;
+
+// Every time of day whose seed rolls these five attributes for the sheet's
+// race and profession.
+ClockTimes clock_times_rolling(const CharacterSheet& sheet);
+
+// The lowest and highest value that the dice of the sheet's race and
+// profession give an attribute (0 strength .. 4 charisma).
+AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index);
+
+using ClockSearch = ClockTimes (*)(const CharacterSheet&);
+
+// Checks a text read from a file (lines ended by CR LF or LF): first its
+// form, then the names and the five attributes against the dice of the race
+// and profession, then every other value against what the rules derive from
+// them, and last the times of day, by `search`.
+//
+// With the program's tables every combination of attributes that the dice
+// allow comes from at least 151 times of the day, for every pair (a slow
+// test goes through them all), so NoClockTime does not come from a whole
+// day's search; a search over fewer times gives it.
+SheetCheck check_sheet_text(std::string_view text, ClockSearch search = clock_times_rolling);
+
+}  // namespace tarbik

@@ -1,0 +1,345 @@
+"""The command line without the screen: characters rolled to standard output
+(denik, csv, json) and exported sheets checked against the rules (--overit).
+Nothing here needs a terminal: the program runs with TERM=dumb, in a session
+of its own (no controlling terminal) and standard input from /dev/null, except
+the interactive runs with a frozen clock (libfaketime) whose export the
+rolled sheet must equal."""
+
+import csv
+import glob
+import io
+import json
+import os
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import harness
+from harness import Session
+import rulebook
+import screens
+from screens import rolled, sheet_file
+
+HINT = "Napovedu vypise: tarbik --help\n"
+ENV = {"PATH": "/usr/bin:/bin", "TERM": "dumb", "LANG": "C.UTF-8"}
+
+COLUMNS = ["rasa", "povolani", "sila", "sila_oprava", "obratnost", "obratnost_oprava", "odolnost",
+           "odolnost_oprava", "inteligence", "inteligence_oprava", "charisma", "charisma_oprava", "zivoty",
+           "magy", "postreh_objekty", "postreh_mechanismy", "nosnost", "pohyblivost", "cas"]
+# The rulebook's names of the columns' values.
+FIELDS = {"rasa": "race_name", "povolani": "profession_name", "sila": "strength", "obratnost": "dexterity",
+          "odolnost": "constitution", "inteligence": "intelligence", "charisma": "charisma",
+          "zivoty": "hit_points", "magy": "magic_points", "postreh_objekty": "objects_perception",
+          "postreh_mechanismy": "mechanisms_perception", "nosnost": "load1", "pohyblivost": "movement"}
+for _czech, _name in list(FIELDS.items())[2:7]:
+    FIELDS[_czech + "_oprava"] = _name + "_bonus"
+
+
+def run(*args: str, env: dict[str, str] | None = None, cwd: str | None = None,
+        stdout=subprocess.PIPE) -> subprocess.CompletedProcess:
+    return subprocess.run([harness.binary(), *args], stdin=subprocess.DEVNULL, stdout=stdout,
+                          stderr=subprocess.PIPE, env={**ENV, **(env or {})}, cwd=cwd,
+                          timeout=harness.DEFAULT_TIMEOUT, start_new_session=True)
+
+
+def hundredth(text: str) -> int:
+    h, m, rest = text.split(":")
+    s, hh = rest.split(".")
+    return ((int(h) * 60 + int(m)) * 60 + int(s)) * 100 + int(hh)
+
+
+def clock_text(hundredths: int) -> str:
+    hundredths %= 24 * 60 * 60 * 100
+    s, hh = divmod(hundredths, 100)
+    m, s = divmod(s, 60)
+    h, m = divmod(m, 60)
+    return f"{h:02}:{m:02}:{s:02}.{hh:02}"
+
+
+def faketime_library() -> str:
+    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
+    if not found:
+        raise AssertionError("libfaketime is needed for the frozen clock (scripts/setup installs it)")
+    return found[0]
+
+
+def frozen_clock(time: str) -> dict[str, str]:
+    """The environment in which tarbik's clock stands at this local time. Half
+    a hundredth more, so that libfaketime's fraction in floating point does not
+    fall short of the hundredth."""
+    return {"LD_PRELOAD": faketime_library(), "FAKETIME": f"2026-01-15 {time}5", "TZ": "UTC",
+            "FAKETIME_DONT_FAKE_MONOTONIC": "1", "FAKETIME_NO_CACHE": "1",
+            # A sanitized build wants its runtime first; libfaketime comes before it.
+            "ASAN_OPTIONS": "verify_asan_link_order=0"}
+
+
+class Arguments(unittest.TestCase):
+    def test_each_command_line(self):
+        dwarf = sheet_file(3, 1, "12:34:56.78")
+        header = (",".join(COLUMNS) + "\r\n").encode()
+        with tempfile.TemporaryDirectory() as tmp:
+            good = os.path.join(tmp, "dwarf.txt")
+            with open(good, "wb") as f:
+                f.write(dwarf)
+            cases = [
+                # arguments, status, standard output (bytes, or a test of it), standard error
+                (("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78"), 0, dwarf, ""),
+                (("--rasa", "trpaslik", "--povolani", "VALECNIK", "--cas", "12:34:56.78", "--format", "denik"), 0,
+                 dwarf, ""),
+                (("--cas=12:34:56.78", "--povolani=Valecnik", "--rasa=Trpaslik", "--pocet=1"), 0, dwarf, ""),
+                (("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78", "--pocet", "3"), 0,
+                 lambda out: out.count(b"\f") == 2 and out.startswith(dwarf + b"\f"), ""),
+                (("--rasa", "3", "--povolani", "1", "--format", "csv", "--pocet", "2"), 0,
+                 lambda out: out.startswith(header) and out.count(b"\r\n") == 3, ""),
+                (("--rasa", "3", "--povolani", "1", "--format", "json"), 0,
+                 lambda out: list(json.loads(out)) == COLUMNS and out.count(b"\n") == 1, ""),
+                (("--overit", good), 0, lambda out: out.startswith(f"{good}: odpovida pravidlum".encode()), ""),
+                (("--rasa", "gnom", "--povolani", "1"), 2, b"",
+                 'tarbik: neznama rasa "gnom" (cislo 1 az 7 nebo hobit, kuduk, trpaslik, elf, clovek, barbar, '
+                 'kroll)\n' + HINT),
+                (("--rasa", "8", "--povolani", "1"), 2, b"",
+                 'tarbik: neznama rasa "8" (cislo 1 az 7 nebo hobit, kuduk, trpaslik, elf, clovek, barbar, '
+                 'kroll)\n' + HINT),
+                (("--rasa", "1", "--povolani", "kouzelnice"), 2, b"",
+                 'tarbik: nezname povolani "kouzelnice" (cislo 1 az 5 nebo valecnik, hranicar, alchymista, '
+                 'kouzelnik, zlodej)\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--pocet", "0"), 2, b"",
+                 'tarbik: chybny pocet postav "0" (cislo 1 az 100000)\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--pocet", "100001"), 2, b"",
+                 'tarbik: chybny pocet postav "100001" (cislo 1 az 100000)\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--pocet", "deset"), 2, b"",
+                 'tarbik: chybny pocet postav "deset" (cislo 1 az 100000)\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--cas", "12:34"), 2, b"",
+                 'tarbik: chybny cas "12:34" (HH:MM:SS.hh, napriklad 18:30:05.25)\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--cas", "23:60:00.00"), 2, b"",
+                 'tarbik: chybny cas "23:60:00.00" (HH:MM:SS.hh, napriklad 18:30:05.25)\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--format", "xlsx"), 2, b"",
+                 'tarbik: neznamy format "xlsx" (denik, csv nebo json)\n' + HINT),
+                (("--rasa", "1"), 2, b"", 'tarbik: chybi volba "--povolani"\n' + HINT),
+                (("--pocet", "5", "--povolani", "1"), 2, b"", 'tarbik: chybi volba "--rasa"\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--cas"), 2, b"", 'tarbik: chybi hodnota volby "--cas"\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--povolani", "2"), 2, b"",
+                 'tarbik: volba "--povolani" je zadana dvakrat\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--barva"), 2, b"", 'tarbik: neznamy argument "--barva"\n' + HINT),
+                (("--rasa", "1", "--povolani", "1", "--version"), 2, b"",
+                 'tarbik: nadbytecny argument "--version"\n' + HINT),
+                (("--rasa", "\x1b]0;x\x07", "--povolani", "1"), 2, b"",
+                 'tarbik: neznama rasa "\\x1b]0;x\\x07" (cislo 1 az 7 nebo hobit, kuduk, trpaslik, elf, clovek, '
+                 'barbar, kroll)\n' + HINT),
+                (("--overit",), 2, b"", 'tarbik: chybi soubor za volbou "--overit"\n' + HINT),
+            ]
+            for args, status, out, err in cases:
+                with self.subTest(args=args):
+                    result = run(*args)
+                    self.assertEqual(result.returncode, status)
+                    if callable(out):
+                        self.assertTrue(out(result.stdout), result.stdout[:400])
+                    else:
+                        self.assertEqual(result.stdout, out)
+                    self.assertEqual(result.stderr.decode(), err)
+
+    def test_without_a_time_the_clock_now_seeds_the_roll(self):
+        result = run("--rasa", "elf", "--povolani", "zlodej", env=frozen_clock("07:08:09.10"))
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(result.stdout, sheet_file(4, 5, "07:08:09.10"))
+
+
+class FrozenClock(unittest.TestCase):
+    def test_a_rolled_sheet_is_the_file_an_interactive_run_exports(self):
+        # race, profession, the time the clock stands at
+        for race, profession, time in [(7, 3, "11:20:30.45"), (1, 4, "23:59:59.99"), (5, 2, "00:00:00.00")]:
+            with self.subTest(time=time), Session(env=frozen_clock(time)) as s:
+                screens.go_to(s, "sheet", race, profession)
+                s.type("e")
+                s.wait_for(screens.at_export_prompt, what="the export prompt")
+                screens.answer(s, "postava", lambda sc: sc.row(3).endswith("TXT: postava"))
+                s.wait_for(screens.at_farewell, what="the farewell")
+                self.assertEqual(s.wait_exit(), 0)
+                with open(os.path.join(s.workdir, "postava.txt"), "rb") as f:
+                    exported = f.read()
+                result = run("--rasa", str(race), "--povolani", str(profession), "--cas", time, "--pocet", "1")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, exported)
+                self.assertEqual(exported, sheet_file(race, profession, time))
+
+
+class Formats(unittest.TestCase):
+    def test_csv_and_json_rows_are_the_rulebooks_characters(self):
+        count = 40
+        start = "23:59:59.80"  # over midnight
+        for race in rulebook.RACES:
+            for profession in rulebook.PROFESSIONS:
+                with self.subTest(race=race, profession=profession):
+                    args = ("--rasa", str(race), "--povolani", str(profession), "--cas", start, "--pocet", str(count))
+                    csv_out = run(*args, "--format", "csv")
+                    json_out = run(*args, "--format", "json")
+                    sheets = run(*args)
+                    for result in (csv_out, json_out, sheets):
+                        self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    text = csv_out.stdout.decode("ascii")
+                    self.assertTrue(text.endswith("\r\n"))
+                    rows = list(csv.DictReader(io.StringIO(text, newline="")))
+                    self.assertEqual(list(rows[0].keys()), COLUMNS)
+                    lines = json_out.stdout.decode("ascii").split("\n")
+                    self.assertEqual(lines[-1], "")
+                    objects = [json.loads(line) for line in lines[:-1]]
+                    pages = sheets.stdout.split(b"\f")
+                    self.assertEqual((len(rows), len(objects), len(pages)), (count, count, count))
+                    for k, (row, obj, page) in enumerate(zip(rows, objects, pages)):
+                        time = clock_text(hundredth(start) + k)
+                        expected = rolled(race, profession, time)
+                        self.assertEqual(row["cas"], time)
+                        self.assertEqual(obj["cas"], time)
+                        self.assertEqual(list(obj.keys()), COLUMNS)
+                        attributes = [expected[name] for name in rulebook.ATTRIBUTES]
+                        for column, field in FIELDS.items():
+                            value = expected[field]
+                            self.assertEqual(row[column], str(value), column)
+                            self.assertEqual(obj[column], value, column)
+                            self.assertIs(type(obj[column]), type(value), column)
+                        self.assertEqual(page, screens.expected_file(expected), f"page {k}")
+                        self.assertEqual(attributes, [obj[c] for c in COLUMNS[2:12:2]])
+
+
+def write(folder: str, name: str, data: bytes) -> str:
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+class Check(unittest.TestCase):
+    def test_round_trip_of_a_roll_its_check_and_its_time(self):
+        start = "18:30:05.25"
+        count = 12
+        result = run("--rasa", "kroll", "--povolani", "alchymista", "--cas", start, "--pocet", str(count))
+        pages = result.stdout.split(b"\f")
+        self.assertEqual(len(pages), count)
+        with tempfile.TemporaryDirectory() as tmp:
+            names = [write(tmp, f"{k:02}.txt", page) for k, page in enumerate(pages)]
+            check = run("--overit", *names)
+            self.assertEqual((check.returncode, check.stderr), (0, b""))
+            answers = check.stdout.decode().splitlines()
+            self.assertEqual(len(answers), count)
+            for k, (name, answer) in enumerate(zip(names, answers)):
+                prefix = f"{name}: odpovida pravidlum a hodiny ho mohou dat: poprve v "
+                self.assertTrue(answer.startswith(prefix), answer)
+                first, rest = answer[len(prefix):].split(", za den celkem ")
+                self.assertTrue(rest.endswith("krat") and int(rest[:-4]) >= 1, answer)
+                # The first time is no later than the one rolled, and gives the same sheet.
+                self.assertLessEqual(hundredth(first), hundredth(start) + k)
+                again = run("--rasa", "7", "--povolani", "3", "--cas", first)
+                self.assertEqual(again.stdout, pages[k])
+                # Rolled at that first time, the check gives that time back.
+                back = run("--overit", write(tmp, "first.txt", again.stdout)).stdout.decode()
+                self.assertIn(f"poprve v {first}, za den celkem {rest}\n", back)
+
+    def test_edited_sheets_get_their_answers(self):
+        # 12:34:56.78 rolls this dwarf warrior.
+        lines = sheet_file(3, 1, "12:34:56.78").decode().split("\r\n")[:-1]
+        self.assertEqual(lines[4:12], ["Zivoty: 14", "Magy:   0", "", "Sila:        16 /2", "Obratnost:   11 /0",
+                                       "Odolnost:    19 /4", "Inteligence: 11 /0", "Charisma:    10 /0"])
+
+        def edited(number: int, text: str | None) -> list[str]:
+            changed = list(lines)
+            if text is None:
+                del changed[number - 1]
+            else:
+                changed[number - 1] = text
+            return changed
+
+        cases = [
+            # name, lines, line end, status, answer after "<file>: "
+            ("good", lines, "\r\n", 0, "odpovida pravidlum a hodiny ho mohou dat: poprve v "),
+            ("lf", lines, "\n", 0, "odpovida pravidlum a hodiny ho mohou dat: poprve v "),
+            ("hit points", edited(5, "Zivoty: 15"), "\r\n", 1,
+             'neodpovida pravidlum, radek 5 "Zivoty: 15": podle pravidel "Zivoty: 14"\n'),
+            ("a bonus", edited(9, "Obratnost:   11 /1"), "\r\n", 1,
+             'neodpovida pravidlum, radek 9 "Obratnost:   11 /1": podle pravidel "Obratnost:   11 /0"\n'),
+            ("a load", edited(22, "VELKE NALOZENI: 9999 mn"), "\n", 1,
+             'neodpovida pravidlum, radek 22 "VELKE NALOZENI: 9999 mn": podle pravidel "VELKE NALOZENI: 1680 mn"\n'),
+            ("out of range", edited(10, "Odolnost:    22 /5"), "\r\n", 1,
+             'neodpovida pravidlum, radek 10 "Odolnost:    22 /5": kostky pro TRPASLIK VALECNIK davaji 16 az 21\n'),
+            ("too low", edited(8, "Sila:        3 /-4"), "\r\n", 1,
+             'neodpovida pravidlum, radek 8 "Sila:        3 /-4": kostky pro TRPASLIK VALECNIK davaji 14 az 19\n'),
+            ("unknown race", edited(3, "Rasa a povolani: SKRET VALECNIK"), "\r\n", 1,
+             'neodpovida pravidlum, radek 3 "Rasa a povolani: SKRET VALECNIK": takovou rasu pravidla neznaji\n'),
+            ("a line missing", edited(14, None), "\r\n", 2,
+             'neni osobni denik z exportu, radek 14 "OBJEKTY: 16%" nema tvar exportu\n'),
+            ("the last line missing", lines[:-1], "\r\n", 2, "neni osobni denik z exportu, chybi radek 27\n"),
+            ("a line more", lines + ["Poznamka: \x1b[2Jzlodej!"], "\r\n", 2,
+             'neni osobni denik z exportu, radek 28 "Poznamka: \\x1b[2Jzlodej!" je navic\n'),
+            ("control characters", edited(1, "OSOBNI DENIK\x1b]0;x\x07\xc4"), "\r\n", 2,
+             'neni osobni denik z exportu, radek 1 "OSOBNI DENIK\\x1b]0;x\\x07\\xc3\\x84" nema tvar exportu\n'),
+            ("a long line", edited(2, "x" * 70), "\r\n", 2,
+             'neni osobni denik z exportu, radek 2 "' + "x" * 60 + '..." nema tvar exportu\n'),
+        ]
+        # Every combination of attributes that the dice allow comes from some
+        # time of day (the sweep test shows it), so no edit within the rules
+        # gets the answer that no time gives these attributes.
+        with tempfile.TemporaryDirectory() as tmp:
+            names = []
+            for n, (name, text_lines, end, status, answer) in enumerate(cases):
+                with self.subTest(name):
+                    path = write(tmp, f"{n:02}.txt", "".join(line + end for line in text_lines).encode())
+                    names.append(path)
+                    result = run("--overit", path)
+                    self.assertEqual(result.returncode, status)
+                    self.assertEqual(result.stderr, b"")
+                    self.assertTrue(result.stdout.decode().startswith(f"{path}: {answer}"), result.stdout)
+                    if status == 0:
+                        self.assertRegex(result.stdout.decode(), r"poprve v \d\d:\d\d:\d\d\.\d\d, za den celkem "
+                                                                 r"[1-9]\d*krat\n$")
+            # Several files: each answered in order; the status is the worst.
+            result = run("--overit", names[0], names[2], os.path.join(tmp, "none.txt"), tmp, names[1])
+            self.assertEqual(result.returncode, 2)
+            answers = result.stdout.decode().splitlines()
+            self.assertEqual([a.split(": ")[0] for a in answers], [names[0], names[2], names[1]])
+            self.assertEqual(result.stderr.decode(),
+                             f'tarbik: soubor "{tmp}/none.txt" nelze precist: soubor neexistuje\n'
+                             f'tarbik: soubor "{tmp}" nelze precist: je to adresar\n')
+            self.assertEqual(run("--overit", names[0], names[2]).returncode, 1)
+
+    def test_a_file_name_with_control_characters_is_shown_escaped(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            write(tmp, "a\x1b[31m.txt", b"OSOBNI DENIK\r\n")
+            result = run("--overit", "a\x1b[31m.txt", cwd=tmp)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stdout, b"a\\x1b[31m.txt: neni osobni denik z exportu, chybi radek 2\n")
+
+
+class Output(unittest.TestCase):
+    def test_a_full_disk_is_a_failure_with_a_message(self):
+        for args in [("--rasa", "1", "--povolani", "1"), ("--rasa", "1", "--povolani", "1", "--format", "csv",
+                                                          "--pocet", "100000")]:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                result = run(*args, stdout=full)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"tarbik: vystup nelze zapsat\n")
+
+    def test_a_reader_that_goes_away_ends_the_program_quietly(self):
+        # With SIGPIPE as a shell leaves it the program ends by it; with
+        # SIGPIPE ignored the failed write ends it, status 1. Neither says anything.
+        for restore_signals, statuses in [(True, (-signal.SIGPIPE,)), (False, (1,))]:
+            with self.subTest(restore_signals=restore_signals):
+                process = subprocess.Popen(
+                    [harness.binary(), "--rasa", "6", "--povolani", "5", "--pocet", "100000"],
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV,
+                    restore_signals=restore_signals, start_new_session=True)
+                self.assertTrue(process.stdout.read(1000).startswith(b"OSOBNI DENIK\r\n"))
+                process.stdout.close()
+                err = process.stderr.read()
+                process.stderr.close()
+                self.assertIn(process.wait(timeout=harness.DEFAULT_TIMEOUT), statuses)
+                self.assertEqual(err, b"")
+
+    def test_a_shell_pipe_to_head_ends_at_once(self):
+        result = subprocess.run(["sh", "-c", '"$0" --rasa 2 --povolani 4 --pocet 100000 --format csv | head -n 3',
+                                 harness.binary()], capture_output=True, env=ENV, timeout=harness.DEFAULT_TIMEOUT)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(result.stdout.count(b"\r\n"), 3)
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,249 @@
+// Exported sheets read back: their form, their values against the rules, and
+// the times of day that roll them.
+#include "sheet/sheet_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/clock_time.h"
+#include "console/text_file.h"
+#include "sheet/export.h"
+#include "support/characters.h"
+#include "support/rulebook.h"
+
+namespace tarbik {
+namespace {
+
+namespace rb = rulebook;
+using testing::character;
+
+// The five attributes that the seed of a time of day rolls, by the rulebook
+// and the generator's formula written out here.
+rb::Attributes rulebook_roll(int race, int profession, const TimeOfDay& t) {
+    std::uint32_t state = ((static_cast<std::uint32_t>(t.second) * 256u + static_cast<std::uint32_t>(t.hundredths))
+                           << 16) +
+                          static_cast<std::uint32_t>(t.hour) * 256u + static_cast<std::uint32_t>(t.minute);
+    return rb::roll(race, profession, [&](std::int32_t n) {
+        state = state * 134775813u + 1u;
+        return static_cast<std::int32_t>((std::uint64_t{state} * static_cast<std::uint32_t>(n)) >> 32);
+    });
+}
+
+std::string exported(const CharacterSheet& sheet) {
+    TextFile file;
+    file.open("x.txt");
+    write_export(file, sheet);
+    return {file.bytes().data(), file.bytes().size()};
+}
+
+// The lines of an exported text, without their CR LF.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + std::string(end);
+    return text;
+}
+
+const CharacterSheet kDwarfWarrior = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
+
+TEST(SheetLines, TheCheckReadsTheLinesWhereTheExportWritesThem) {
+    const std::vector<std::string> lines = lines_of(exported(kDwarfWarrior));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kSheetLines));
+    EXPECT_EQ(lines[kNamesLine - 1], "Rasa a povolani: TRPASLIK VALECNIK");
+    const char* attributes[] = {"Sila:        16 /2", "Obratnost:   9 /-1", "Odolnost:    18 /3",
+                                "Inteligence: 11 /0", "Charisma:    8 /-1"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(kFirstAttributeLine - 1 + k)], attributes[k]);
+}
+
+TEST(CheckSheet, AnExportedSheetIsFoundAtEveryTimeThatRollsIt) {
+    const std::string text = exported(kDwarfWarrior);
+    const SheetCheck check = check_sheet_text(text);
+    ASSERT_EQ(check.verdict, SheetVerdict::Rolled) << check.line;
+    EXPECT_EQ(check.problem, SheetProblem::None);
+    const rb::Attributes attributes{16, 9, 18, 11, 8};
+    // The count and the first time, by the rulebook over the whole day.
+    std::int32_t count = 0;
+    std::int32_t first = -1;
+    for (std::int32_t h = 0; h < kHundredthsPerDay; ++h) {
+        if (rulebook_roll(3, 1, time_at_hundredth(h)) != attributes) continue;
+        if (first < 0) first = h;
+        ++count;
+    }
+    EXPECT_EQ(check.times.count, count);
+    EXPECT_EQ(check.times.first, first);
+    EXPECT_GT(count, 0);
+    // LF line ends, and no line end after the last line, read alike.
+    std::string lf = joined(lines_of(text), "\n");
+    EXPECT_EQ(check_sheet_text(lf).times.first, first);
+    lf.pop_back();
+    EXPECT_EQ(check_sheet_text(lf).times.count, count);
+}
+
+TEST(CheckSheet, ATimesSearchThatFindsNoneSaysSo) {
+    const SheetCheck check =
+        check_sheet_text(exported(kDwarfWarrior), [](const CharacterSheet&) { return ClockTimes{}; });
+    EXPECT_EQ(check.verdict, SheetVerdict::NoClockTime);
+    EXPECT_EQ(check.sheet.race, 3);
+    EXPECT_EQ(check.sheet.profession, 1);
+}
+
+TEST(CheckSheet, AttributeRangesAreThoseOfTheRulebook) {
+    for (int race = 1; race <= rb::kRaces; ++race) {
+        for (int profession = 1; profession <= rb::kProfessions; ++profession) {
+            CharacterSheet sheet;
+            sheet.race = race;
+            sheet.profession = profession;
+            for (int k = 0; k < rb::kAttributes; ++k) {
+                const AttributeRange range = attribute_range(sheet, k);
+                const rb::Range& expected =
+                    rb::kPairRanges[static_cast<std::size_t>(race - 1)][static_cast<std::size_t>(profession - 1)]
+                                   [static_cast<std::size_t>(k)];
+                EXPECT_EQ(range.lowest, expected.lowest) << race << " " << profession << " " << k;
+                EXPECT_EQ(range.highest, expected.highest) << race << " " << profession << " " << k;
+            }
+        }
+    }
+}
+
+// An edit of the dwarf warrior's 27 lines.
+using Edit = std::function<void(std::vector<std::string>&)>;
+
+Edit replace(int line, std::string text) {
+    return [=](std::vector<std::string>& lines) { lines[static_cast<std::size_t>(line - 1)] = text; };
+}
+Edit remove(int line) {
+    return [=](std::vector<std::string>& lines) { lines.erase(lines.begin() + (line - 1)); };
+}
+Edit append(std::string text) {
+    return [=](std::vector<std::string>& lines) { lines.push_back(text); };
+}
+
+TEST(CheckSheet, EditedSheetsAreToldApartWithTheLineConcerned) {
+    struct Case {
+        std::string what;
+        Edit edit;
+        SheetVerdict verdict;
+        SheetProblem problem;
+        int line;
+        std::string expected;  // DiffersFromRules: the line the rules give
+        AttributeRange range;  // OutOfRange
+    };
+    const auto breaks = SheetVerdict::BreaksRules;
+    const auto not_a_sheet = SheetVerdict::NotASheet;
+    const Case cases[] = {
+        {"hit points", replace(5, "Zivoty: 14"), breaks, SheetProblem::DiffersFromRules, 5, "Zivoty: 13", {}},
+        {"magic points", replace(6, "Magy:   7"), breaks, SheetProblem::DiffersFromRules, 6, "Magy:   0", {}},
+        {"a bonus", replace(9, "Obratnost:   9 /0"), breaks, SheetProblem::DiffersFromRules, 9,
+         "Obratnost:   9 /-1", {}},
+        {"objects", replace(15, "OBJEKTY: 11%"), breaks, SheetProblem::DiffersFromRules, 15, "OBJEKTY: 16%", {}},
+        {"a load", replace(21, "STRED.NALOZENI: 1261 mn"), breaks, SheetProblem::DiffersFromRules, 21,
+         "STRED.NALOZENI: 1260 mn", {}},
+        {"movement", replace(24, "Pohyblivost:12"), breaks, SheetProblem::DiffersFromRules, 24, "Pohyblivost:11",
+         {}},
+        {"experience", replace(26, "Zkusenost: 100"), breaks, SheetProblem::DiffersFromRules, 26, "Zkusenost: 0",
+         {}},
+        {"leading zero", replace(8, "Sila:        016 /2"), breaks, SheetProblem::DiffersFromRules, 8,
+         "Sila:        16 /2", {}},
+        // Hit points and movement would follow from a strength of 22; the
+        // attribute is what the dice cannot give.
+        {"strength high", replace(8, "Sila:        22 /5"), breaks, SheetProblem::OutOfRange, 8, "", {14, 19}},
+        {"constitution low", replace(10, "Odolnost:    3 /-4"), breaks, SheetProblem::OutOfRange, 10, "", {16, 21}},
+        {"huge charisma", replace(12, "Charisma:    99999999999 /5"), breaks, SheetProblem::OutOfRange, 12, "",
+         {7, 12}},
+        {"negative", replace(11, "Inteligence: -11 /0"), breaks, SheetProblem::OutOfRange, 11, "", {8, 13}},
+        {"unknown race", replace(3, "Rasa a povolani: GOBLIN VALECNIK"), breaks, SheetProblem::UnknownNames, 3, "",
+         {}},
+        {"unknown profession", replace(3, "Rasa a povolani: TRPASLIK MAG"), breaks, SheetProblem::UnknownNames, 3,
+         "", {}},
+        {"another pair", replace(3, "Rasa a povolani: HOBIT VALECNIK"), breaks, SheetProblem::OutOfRange, 8, "",
+         {8, 13}},
+        {"a line missing", remove(14), not_a_sheet, SheetProblem::LineForm, 14, "", {}},
+        {"an empty line missing", remove(2), not_a_sheet, SheetProblem::LineForm, 2, "", {}},
+        {"the last line missing", remove(27), not_a_sheet, SheetProblem::LineMissing, 27, "", {}},
+        {"a line more", append("Poznamka"), not_a_sheet, SheetProblem::LineExtra, 28, "", {}},
+        {"an empty line more", append(""), not_a_sheet, SheetProblem::LineExtra, 28, "", {}},
+        {"a word for a number", replace(8, "Sila:        sestnact /2"), not_a_sheet, SheetProblem::LineForm, 8, "", {}},
+        {"a blank more", replace(5, "Zivoty:  13"), not_a_sheet, SheetProblem::LineForm, 5, "", {}},
+        {"lower-case names", replace(3, "Rasa a povolani: trpaslik valecnik"), not_a_sheet, SheetProblem::LineForm,
+         3, "", {}},
+        {"one name", replace(3, "Rasa a povolani: TRPASLIK"), not_a_sheet, SheetProblem::LineForm, 3, "", {}},
+        {"three names", replace(3, "Rasa a povolani: TRPASLIK VALECNIK X"), not_a_sheet, SheetProblem::LineForm, 3,
+         "", {}},
+        {"a stray CR", replace(1, "OSOBNI\rDENIK"), not_a_sheet, SheetProblem::LineForm, 1, "", {}},
+        {"a plus sign", replace(8, "Sila:        16 /+2"), not_a_sheet, SheetProblem::LineForm, 8, "", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = lines_of(exported(kDwarfWarrior));
+        c.edit(lines);
+        const std::string text = joined(lines);
+        const SheetCheck check = check_sheet_text(text);
+        EXPECT_EQ(check.verdict, c.verdict) << c.what;
+        EXPECT_EQ(check.problem, c.problem) << c.what;
+        EXPECT_EQ(check.line, c.line) << c.what;
+        if (c.line >= 1 && c.line <= static_cast<int>(lines.size())) {
+            EXPECT_EQ(check.line_text, lines[static_cast<std::size_t>(c.line - 1)]) << c.what;
+        }
+        EXPECT_EQ(check.expected(), c.expected) << c.what;
+        EXPECT_EQ(check.range.lowest, c.range.lowest) << c.what;
+        EXPECT_EQ(check.range.highest, c.range.highest) << c.what;
+    }
+}
+
+TEST(CheckSheet, TextsThatAreNoSheetAtAll) {
+    EXPECT_EQ(check_sheet_text("").problem, SheetProblem::LineMissing);
+    EXPECT_EQ(check_sheet_text("").line, 1);
+    EXPECT_EQ(check_sheet_text("OSOBNI DENIK\r\n").line, 2);
+    const SheetCheck binary = check_sheet_text(std::string_view("\x7f" "ELF\x02\x01\x01\0\0", 9));
+    EXPECT_EQ(binary.problem, SheetProblem::LineForm);
+    EXPECT_EQ(binary.line, 1);
+    // Beyond the most a sheet can be, the text is not read line by line.
+    const SheetCheck large = check_sheet_text(std::string(kSheetTextMax + 1, '\n'));
+    EXPECT_EQ(large.verdict, SheetVerdict::NotASheet);
+    EXPECT_EQ(large.problem, SheetProblem::TooLarge);
+    EXPECT_EQ(check_sheet_text(std::string(kSheetTextMax, '\n')).problem, SheetProblem::LineForm);
+}
+
+TEST(ClockTime, HundredthsOfTheDayAndTheirText) {
+    struct Case {
+        std::int64_t hundredth;
+        TimeOfDay time;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}, "00:00:00.00"},
+        {99, {0, 0, 0, 99}, "00:00:00.99"},
+        {100, {0, 0, 1, 0}, "00:00:01.00"},
+        {4529678, {12, 34, 56, 78}, "12:34:56.78"},
+        {kHundredthsPerDay - 1, {23, 59, 59, 99}, "23:59:59.99"},
+    };
+    for (const Case& c : cases) {
+        const TimeOfDay t = time_at_hundredth(c.hundredth);
+        EXPECT_EQ(ClockText(t).view(), c.text);
+        EXPECT_EQ(hundredth_of_day(c.time), c.hundredth) << c.text;
+        const auto parsed = parse_clock_time(c.text);
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(hundredth_of_day(*parsed), c.hundredth) << c.text;
+        // A day later is the same time.
+        EXPECT_EQ(ClockText(time_at_hundredth(c.hundredth + kHundredthsPerDay)).view(), c.text);
+    }
+    for (const char* bad : {"", "12:34:56", "12:34:56.7", "12:34:56.789", "1:34:56.78", "24:00:00.00",
+                            "23:60:00.00", "23:59:60.00", "12-34-56.78", "12:34:56,78", "+2:34:56.78",
+                            " 12:34:56.78", "ab:cd:ef.gh"}) {
+        EXPECT_FALSE(parse_clock_time(bad).has_value()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace tarbik

@@ -1,0 +1,198 @@
+"""The page around the screen: Ctrl+C and the button that copy, the page
+opened from the disk, its licences, manifest and Czech labels, the screen
+reader mode, and the second visit that opens with no network."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import urllib.request
+
+import browser
+from browser import Session
+
+import screens
+from test_page import assert_ended
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, os.pardir, os.pardir)
+# What a sheet shows whatever was rolled.
+SHEET_TEXTS = ["Rasa a povolani: TRPASLIK VALECNIK", "NOSNOST:", screens.ACTION_PROMPT]
+
+
+def clipboard(s) -> str:
+    return s.driver.execute_async_script("navigator.clipboard.readText().then(arguments[0], (e) => arguments[0]('!' + e));")
+
+
+def allow_clipboard(s) -> None:
+    s.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": s.server.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+
+class Copying(unittest.TestCase):
+    def test_ctrl_c_copies_a_selection_and_breaks_without_one(self):
+        with Session() as s:
+            allow_clipboard(s)
+            screen = screens.go_to(s, "sheet")
+            s.driver.execute_script("tarbikPage.term.select(0, 0, 34);")  # row 1: "Rasa a povolani: TRPASLIK VALECNIK"
+            s.keys("C-c")
+            s.wait_until(lambda: clipboard(s) == SHEET_TEXTS[0], what="the selection in the clipboard")
+            self.assertEqual(s.page_state()["state"], "running", "the program goes on")
+            self.assertEqual(s.screen().rows, screen.rows, "no ^C")
+            # The program still takes its keys: N rolls again.
+            screens.next_sheet(s, "n")
+            s.driver.execute_script("tarbikPage.term.clearSelection();")
+            s.keys("C-c")
+            assert_ended(self, s, 255)
+
+    def test_button_copies_the_screen(self):
+        with Session() as s:
+            allow_clipboard(s)
+            screen = screens.go_to(s, "sheet")
+            s.driver.find_element(browser.By.ID, "copy").click()
+            expected = "\n".join(screen.rows).rstrip("\n") + "\n"
+            s.wait_until(lambda: clipboard(s) == expected, what="the screen's text in the clipboard")
+            text = clipboard(s)
+            self.assertEqual(text.splitlines()[22], screens.SEPARATOR)
+            self.assertFalse([line for line in text.splitlines() if line != line.rstrip()], "no trailing blanks")
+            self.assertEqual(s.page_state()["state"], "running")
+
+
+class Edges(unittest.TestCase):
+    def test_opened_from_the_disk(self):
+        with Session() as s:
+            s.driver.get("file://" + os.path.join(browser.page_dir(), "index.html"))
+            s.wait_until(lambda: s.line_text("notice"), what="the notice")
+            notice = s.line_text("notice")
+            for needle in ("HTTP", "./scripts/web", "http://127.0.0.1:8000/", "statickym serverem"):
+                self.assertIn(needle, notice)
+            self.assertIsNone(s.box("#screen"), "no screen that cannot start")
+            self.assertIsNone(s.box("#again"), "no button that cannot help")
+
+    def test_licences_manifest_and_labels(self):
+        with Session() as s:
+            s.wait_for(screens.at_menu, what="the main menu")
+            link = s.driver.find_element(browser.By.LINK_TEXT, "Licence")
+            with urllib.request.urlopen(link.get_attribute("href")) as response:
+                licences = response.read().decode()
+            for path in (os.path.join(ROOT, "LICENSE"), os.path.join(ROOT, "web", "node_modules", "@xterm", "xterm", "LICENSE")):
+                with open(path) as f:
+                    self.assertIn(f.read().strip(), licences, path)
+
+            manifest = s.driver.execute_cdp_cmd("Page.getAppManifest", {})
+            self.assertEqual(manifest.get("errors"), [], manifest)
+            self.assertEqual(s.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [],
+                             "Chromium would install the page as an app")
+            data = json.loads(manifest["data"])
+            self.assertEqual((data["short_name"], data["lang"]), ("Tarbik", "cs"))
+            self.assertEqual((data["background_color"], data["theme_color"]), ("#000000", "#0000aa"))
+            for icon in data["icons"]:
+                with open(os.path.join(browser.page_dir(), icon["src"])) as f:
+                    self.assertTrue(f.read().startswith("<svg"), icon)
+
+            labels = s.driver.execute_script("""
+return [document.querySelector('.xterm-helper-textarea').getAttribute('aria-label'),
+        ...[...document.querySelectorAll('button, label')].map((e) => e.getAttribute('aria-label') || e.textContent.trim())];""")
+            self.assertEqual(labels[0], "Vstup programu Tarbik")
+            self.assertIn("Kopirovat obrazovku", labels)
+            self.assertIn("Ctecka obrazovky", labels)
+            self.assertEqual([label for label in labels if not label.isascii()], [], "Czech without diacritics")
+
+    def test_screen_reader_mode(self):
+        # Switched on by the address, or by the switch below the screen.
+        for how in ("address", "switch"):
+            with self.subTest(how=how), Session(query="?ctecka=1" if how == "address" else "") as s:
+                screens.go_to(s, "sheet")
+                reader = s.driver.find_element(browser.By.ID, "reader")
+                if how == "switch":
+                    self.assertFalse(reader.is_selected())
+                    self.assertNotIn(SHEET_TEXTS[0], self.read_aloud(s), "off until switched on")
+                    reader.click()
+                self.assertTrue(reader.is_selected())
+                s.wait_until(lambda: all(t in self.read_aloud(s) for t in SHEET_TEXTS), what="the sheet read aloud")
+                self.assertTrue(any(re.fullmatch(r"Sila {8}\d+ /-?\d+", name) for name in self.read_aloud(s)))
+
+    @staticmethod
+    def read_aloud(s) -> list[str]:
+        """The names of the accessibility tree's nodes, as a screen reader has them."""
+        tree = s.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        return [node["name"]["value"].strip() for node in tree["nodes"] if node.get("name", {}).get("value")]
+
+
+class Offline(unittest.TestCase):
+    def test_second_visit_with_no_network(self):
+        other_folder = tempfile.mkdtemp(prefix="tarbik-other-")
+        with open(os.path.join(other_folder, "other.txt"), "w") as f:
+            f.write("not the page's\n")
+        other = browser.PageServer(other_folder)
+        self.addCleanup(shutil.rmtree, other_folder, True)
+        self.addCleanup(other.close)
+        with Session() as s:
+            s.wait_for(screens.at_menu, what="the main menu")
+            with open(os.path.join(browser.page_dir(), "sw.js")) as f:
+                build = re.search(r'const CACHE = "(tarbik-[0-9a-f]{16})";', f.read()).group(1)
+            s.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
+            # Under the service worker, a file of another origin and one of
+            # this origin that is not the page's are fetched: neither is kept.
+            s.driver.refresh()
+            s.wait_for(screens.at_menu, what="the main menu under the service worker")
+            got = s.driver.execute_async_script("""
+const [url, done] = arguments;
+Promise.all([fetch(url, {mode: "no-cors"}).then((r) => r.type), fetch("/other.txt").then((r) => r.status)])
+  .then(done, (error) => done(String(error)));""", other.url + "other.txt")
+            self.assertEqual(got, ["opaque", 404])
+            self.assertEqual(other.requests, ["/other.txt"])
+            kept = s.driver.execute_async_script("""
+const done = arguments[0];
+caches.keys()
+  .then((names) => Promise.all(names.map((name) => caches.open(name).then((c) => c.keys())
+    .then((requests) => [name, requests.map((r) => new URL(r.url).pathname).sort()]))))
+  .then(done, (error) => done(String(error)));""")
+            self.assertEqual(kept, [[build, sorted(browser.PAGE_FILES - {"/sw.js"})]], "the page's files, by this build")
+            self.assertEqual(set(s.requests()) - browser.PAGE_FILES, {"/other.txt"})
+
+            # No network: Chromium's emulation, and the server gone too.
+            s.driver.execute_cdp_cmd("Network.enable", {})
+            s.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            s.server.close()
+            s.server = None
+            s.driver.refresh()
+            s.wait_for(screens.at_menu, what="the main menu, offline")
+            self.assertEqual(s.page_state()["runs"], 1, "a fresh page")
+            screen = screens.go_to(s, "sheet", 5, 2)
+            self.assertEqual(screen.row(1), "Rasa a povolani: CLOVEK HRANICAR")
+
+    def test_build_name_follows_the_files(self):
+        # The name of the kept files is the hash of the files themselves:
+        # the same for the same files, another when any of them changes.
+        page = browser.page_dir()
+        with open(os.path.join(page, "sw.js")) as f:
+            built = f.read()
+        files = ",".join(json.loads("[" + re.search(r"const FILES = \[(.*)\];", built).group(1) + "]")[1:])
+        tmp = tempfile.mkdtemp(prefix="tarbik-sw-")
+        try:
+            copy = os.path.join(tmp, "page")
+            shutil.copytree(page, copy)
+
+            def build_name() -> str:
+                out = os.path.join(tmp, "sw.js")
+                subprocess.run(["cmake", f"-DPAGE={copy}", f"-DFILES={files}", f"-DIN={ROOT}/web/sw.js.in",
+                                f"-DOUT={out}", "-P", f"{ROOT}/web/service_worker.cmake"], check=True)
+                with open(out) as f:
+                    return re.search(r'const CACHE = "([^"]+)"', f.read()).group(1)
+
+            original = re.search(r'const CACHE = "([^"]+)"', built).group(1)
+            self.assertEqual(build_name(), original)
+            with open(os.path.join(copy, "page.js"), "a") as f:
+                f.write("\n")
+            self.assertNotEqual(build_name(), original)
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    browser.main()
