@@ -15,8 +15,25 @@ namespace tarbik {
 
 namespace {
 
+// The lines of the usage that differ on Windows: "/?" asks for it too, the
+// console there has no job control, the program no manual page, and what
+// ends it with status 1 is a console that is not there or has gone.
+#if defined(_WIN32)
+#define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | /? | --version]\n"
+#define TARBIK_SUSPEND_KEY ""
+#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice nebo zadna konzole Windows pro obrazovku,\n"
+#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n"
+#define TARBIK_DETAILS "Podrobnosti: README.txt vedle tarbik.exe\n"
+#else
+#define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | --version]\n"
+#define TARBIK_SUSPEND_KEY "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
+#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n"
+#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C\n"
+#define TARBIK_DETAILS "Podrobnosti: man 6 tarbik\n"
+#endif
+
 constexpr std::string_view kUsage =
-    "Pouziti: tarbik [--help | --version]\n"
+    TARBIK_USAGE_LINE
     "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh]\n"
     "                [--format F]\n"
     "         tarbik --overit SOUBOR...\n"
@@ -58,7 +75,7 @@ constexpr std::string_view kUsage =
     "  N              u deniku: nahazet postavu znovu\n"
     "  jina klavesa   u deniku: konec programu\n"
     "  Ctrl-C         okamzity konec programu\n"
-    "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
+    TARBIK_SUSPEND_KEY
     "\n"
     "Export: nazev souboru ma nejvyse 8 znaku (delsi se zkrati), pripona .txt se\n"
     "doplni. Soubor se ulozi vzhledem k aktualnimu adresari; existujici soubor\n"
@@ -67,14 +84,14 @@ constexpr std::string_view kUsage =
     "Navratove hodnoty:\n"
     "  0    konec pres zaverecnou obrazovku; postavy vypsany; denik odpovida\n"
     "       pravidlum a hodiny ho mohou dat\n"
-    "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n"
+    TARBIK_EXIT_1
     "       nebo vystup, ktery nelze zapsat; denik neodpovida pravidlum nebo\n"
     "       ho zadny cas dne neda\n"
     "  2    chybny argument na prikazovem radku; soubor neni denik nebo ho\n"
     "       nelze precist\n"
-    "  255  konec klavesou Ctrl-C\n"
+    TARBIK_EXIT_255
     "\n"
-    "Podrobnosti: man 6 tarbik\n";
+    TARBIK_DETAILS;
 
 // --version: this line, then the farewell's credits line.
 constexpr std::string_view kVersionLine = "tarbik " TARBIK_VERSION "\n";
@@ -88,7 +105,12 @@ constexpr std::string_view kTimeOption = "--cas";
 constexpr std::string_view kFormatOption = "--format";
 constexpr std::string_view kCheckOption = "--overit";
 
-bool is_help(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool is_help(std::string_view argument) {
+#if defined(_WIN32)
+    if (argument == "/?") return true;
+#endif
+    return argument == "--help" || argument == "-h";
+}
 bool is_version(std::string_view argument) { return argument == "--version"; }
 
 // Writes the whole text or reports on `err` that it could not.

@@ -12,22 +12,9 @@ from typing import Callable
 import harness
 import screens
 from harness import PROMPT, Session
-from screens import ACTION_PROMPT, SEPARATOR, Screen
+from screens import ACTION_PROMPT, NOTICE, SEPARATOR, Screen, sheet_on
 
-NOTICE = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."
 FAREWELL_STATUS = 0
-
-
-def sheet_on(height: int) -> Callable[[Screen], bool]:
-    """The sheet at the top of a terminal of `height` rows (24 or more), the
-    cursor shown on the row after the action prompt or, with 24 rows, where
-    that row is missing, hidden."""
-
-    def shown(s: Screen) -> bool:
-        cursor = (not s.cursor_visible) if height < 25 else (s.cursor_visible and s.cursor == (25, 1))
-        return s.row(1).startswith("Rasa a povolani: ") and s.row(24) == ACTION_PROMPT and cursor
-
-    return shown
 
 
 def finish_at_the_farewell(test: unittest.TestCase, s: Session, key: str = "k") -> None:

@@ -236,6 +236,61 @@ def at_sheet(s: Screen) -> bool:
     )
 
 
+def sheet_on(height: int) -> Callable[[Screen], bool]:
+    """The sheet at the top of a terminal of `height` rows (24 or more), the
+    cursor shown on the row after the action prompt or, with 24 rows, where
+    that row is missing, hidden."""
+
+    def shown(s: Screen) -> bool:
+        cursor = (not s.cursor_visible) if height < 25 else (s.cursor_visible and s.cursor == (25, 1))
+        return s.row(1).startswith("Rasa a povolani: ") and s.row(24) == ACTION_PROMPT and cursor
+
+    return shown
+
+
+# The action prompt of row 24, piece by piece, with its colours.
+ACTION_PIECES = [
+    ("Co chcete udelat? ", 11),
+    ("Export textu do souboru ", 7),
+    ("(E)", 15),
+    (", Znovu nahazet", 7),
+    (" (N)", 15),
+    (", Konec", 7),
+    (" (K)", 15),
+]
+
+
+def assert_sheet_colours(test: unittest.TestCase, screen: Screen) -> None:
+    def segment(row, first, last, colour):
+        test.assertEqual(
+            screen.colours_of(row, first, last), {(FG[colour], BG[0])}, f"row {row}, columns {first}-{last}"
+        )
+
+    segment(1, 1, 80, 12)
+    for row in range(3, 8):
+        segment(row, 1, 80, 9)
+    segment(9, 1, 80, 14)
+    segment(10, 1, 80, 14)
+    segment(11, 1, 80, 9)
+    segment(13, 1, 8, 14)
+    segment(13, 9, 80, 9)
+    segment(14, 1, 80, 9)
+    segment(16, 1, 80, 14)
+    for row in range(17, 21):
+        segment(row, 1, 80, 9)
+    segment(22, 1, 80, 15)
+    segment(23, 1, 79, 15)
+    test.assertEqual(len(screen.text_cells(23)), 79, "the separator is 79 columns")
+    column = 1
+    for text, colour in ACTION_PIECES:
+        segment(24, column, column + len(text) - 1, colour)
+        column += len(text)
+    test.assertEqual(column - 1, 75, "the action prompt is 75 characters")
+
+
+# Shown on the last row of a window too small for the screen.
+NOTICE = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."
+
 EXPORT_TITLE = " Export tarbiku do textoveho souboru"
 EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: "
 

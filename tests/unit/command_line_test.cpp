@@ -90,7 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A check: --overit first, and every argument after it a file.
         ParseCase{{"--overit", "a.txt"}, kCheck, kNone, ""}, ParseCase{{"--overit", "--help", "--rasa"}, kCheck, kNone, ""},
         ParseCase{{"--overit"}, kError, ArgumentError::NoFile, "--overit"},
-        ParseCase{{"--overit=a.txt"}, kError, kUnknown, "--overit=a.txt"}));
+        ParseCase{{"--overit=a.txt"}, kError, kUnknown, "--overit=a.txt"},
+        ParseCase{{"-?"}, kError, kUnknown, "-?"}));
+
+// "/?" is the help of Windows programs; elsewhere it is an argument like any other.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Windows, ParseCommandLine,
+                         ::testing::Values(ParseCase{{"/?"}, kHelp, kNone, ""},
+                                           ParseCase{{"/?", "x"}, kError, kUnknown, "x"},
+                                           ParseCase{{"/?", "/?"}, kError, kExtra, "/?"},
+                                           ParseCase{{"/h"}, kError, kUnknown, "/h"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Posix, ParseCommandLine, ::testing::Values(ParseCase{{"/?"}, kError, kUnknown, "/?"}));
+#endif
 
 TEST(ParseCommandLine, ARollTakesNumbersOrNamesInAnyCaseAndItsDefaults) {
     struct Case {
@@ -177,22 +189,37 @@ TEST(AnswerCommandLine, VersionIsTheNameAndVersionThenTheCredits) {
     EXPECT_EQ(a.err, "");
 }
 
+// What the usage says of the platform it describes, and what it must not say.
+#if defined(_WIN32)
+constexpr const char* kHelpOptions[] = {"--help", "-h", "/?"};
+constexpr const char* kUsageLine = "Pouziti: tarbik [--help | /? | --version]\n";
+constexpr const char* kPlatformNeedles[] = {"Ctrl-Break", "konzole Windows", "README.txt"};
+constexpr const char* kOtherPlatformNeedles[] = {"Ctrl-Z", "fg", "man ", "terminal"};
+#else
+constexpr const char* kHelpOptions[] = {"--help", "-h"};
+constexpr const char* kUsageLine = "Pouziti: tarbik [--help | --version]\n";
+constexpr const char* kPlatformNeedles[] = {"Ctrl-Z", "prikaz fg", "terminal", "man 6 tarbik"};
+constexpr const char* kOtherPlatformNeedles[] = {"/?", "Windows", "README"};
+#endif
+
 TEST(AnswerCommandLine, HelpIsAPlainCzechUsageOnStandardOutput) {
-    for (const char* option : {"--help", "-h"}) {
+    for (const char* option : kHelpOptions) {
         const Answer a = answer({option});
         EXPECT_EQ(a.status, 0) << option;
         EXPECT_EQ(a.err, "") << option;
-        EXPECT_TRUE(a.out.starts_with("Pouziti: tarbik [--help | --version]\n")) << a.out;
+        EXPECT_TRUE(a.out.starts_with(kUsageLine)) << a.out;
         EXPECT_TRUE(a.out.ends_with("\n"));
         // The keys, the export file and every exit status are named.
-        for (const char* needle : {"Enter", "Escape", "Ctrl-C", "Ctrl-Z", "8 znaku", ".txt", "\n  0 ", "\n  1 ",
-                                   "\n  2 ", "\n  255 ", "man 6 tarbik",
+        for (const char* needle : {"Enter", "Escape", "Ctrl-C", "8 znaku", ".txt", "\n  0 ", "\n  1 ", "\n  2 ",
+                                   "\n  255 ",
                                    // The command-line uses, each with an example.
                                    "--rasa R", "--povolani P", "--pocet N", "--cas HH:MM:SS.hh", "--format F",
                                    "--overit SOUBOR", "\n  tarbik --rasa ", "--format csv\n",
                                    "\n  tarbik --overit "}) {
             EXPECT_NE(a.out.find(needle), std::string::npos) << needle;
         }
+        for (const char* needle : kPlatformNeedles) EXPECT_NE(a.out.find(needle), std::string::npos) << needle;
+        for (const char* needle : kOtherPlatformNeedles) EXPECT_EQ(a.out.find(needle), std::string::npos) << needle;
         // Printable ASCII only (no diacritics, no control sequences), in
         // lines that fit an 80-column terminal.
         std::size_t column = 0;

@@ -148,5 +148,33 @@ TEST(CellPainter, TheCursorIsShownOrHiddenAsTheViewSays) {
     EXPECT_FALSE(short_window.paint(screen, view_for({80, 24}, screen, false), false).cursor_visible);
 }
 
+struct WindowCase {
+    const char* what;
+    CellRect window;
+    int largest_columns;
+    int largest_rows;
+    TerminalSize visible;
+};
+
+class VisibleSize : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(VisibleSize, IsTheWindowAsFarAsTheConsoleCanShowIt) {
+    const WindowCase& c = GetParam();
+    EXPECT_EQ(visible_size(c.window, c.largest_columns, c.largest_rows), c.visible) << c.what;
+}
+
+// As the consoles report them after the request for 80 x 25.
+INSTANTIATE_TEST_SUITE_P(
+    Table, VisibleSize,
+    ::testing::Values(
+        WindowCase{"a console that took the request", {0, 0, 24, 79}, 80, 25, {80, 25}},
+        WindowCase{"a larger window", {0, 0, 49, 119}, 120, 50, {120, 50}},
+        WindowCase{"a window scrolled down its buffer", {275, 0, 299, 79}, 80, 25, {80, 25}},
+        WindowCase{"Wine in a terminal of 80 x 24", {0, 0, 24, 79}, 80, 24, {80, 24}},
+        WindowCase{"Wine in a terminal of 60 x 20", {0, 0, 24, 79}, 60, 20, {60, 20}},
+        WindowCase{"a terminal that kept its size", {0, 0, 23, 79}, 80, 25, {80, 24}},
+        WindowCase{"the largest size not known", {0, 0, 24, 79}, 0, 0, {80, 25}},
+        WindowCase{"no window at all", {0, 0, -1, -1}, 0, 0, {1, 1}}));
+
 }  // namespace
 }  // namespace tarbik::windows

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/letters.h"
 
 namespace tarbik::windows {
 namespace {
@@ -18,6 +19,8 @@ constexpr std::uint32_t kCtrl = control::kLeftCtrl;
 constexpr std::uint32_t kRightCtrl = control::kRightCtrl;
 constexpr std::uint32_t kAlt = control::kLeftAlt;
 constexpr std::uint32_t kAltGr = control::kRightAlt | control::kLeftCtrl;
+// The key of "=" on a Czech keyboard, a dead key: the caron with Shift.
+constexpr std::uint16_t kOemDeadKey = 0xBB;
 
 Codes codes(const KeyCodes& k) {
     Codes out;
@@ -31,6 +34,7 @@ struct KeyCase {
     std::string name;
     ConsoleKeyEvent event;
     Codes expected;
+    char32_t character = 0;  // beside key::kNonAscii
 };
 
 class ConsoleKeys : public ::testing::TestWithParam<KeyCase> {};
@@ -38,7 +42,9 @@ class ConsoleKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ConsoleKeys, GiveThePcCodes) {
     const KeyCase& c = GetParam();
     ConsoleKeyMapper mapper;
-    EXPECT_EQ(codes(mapper.map(c.event)), c.expected) << c.name;
+    const KeyCodes got = mapper.map(c.event);
+    EXPECT_EQ(codes(got), c.expected) << c.name;
+    EXPECT_EQ(got.character, c.character) << c.name;
 }
 
 // Each event as a console reports it: down, virtual key, character, state.
@@ -100,9 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"a key the console did not identify", {true, 0, 0, 0}, {}},
         KeyCase{"ctrl space types NUL", {true, ' ', 0, kCtrl}, {}},
         KeyCase{"a character typed without a key", {true, 0, u'x', 0}, {'x'}},
-        KeyCase{"non-ascii", {true, 0, u'\u010D', 0}, {key::kNonAscii}},
-        KeyCase{"high surrogate", {true, 0, 0xD83D, 0}, {key::kNonAscii}},
-        KeyCase{"low surrogate", {true, 0, 0xDE00, 0}, {}}),
+        // A Czech keyboard: the letters with diacritics on the digit row.
+        KeyCase{"c caron", {true, '4', u'\u010D', 0}, {key::kNonAscii}, U'\u010D'},
+        KeyCase{"capital c caron", {true, '4', u'\u010C', kShift}, {key::kNonAscii}, U'\u010C'},
+        KeyCase{"c caron typed without a key", {true, 0, u'\u010D', 0}, {key::kNonAscii}, U'\u010D'},
+        KeyCase{"alt c caron is alt 4", {true, '4', u'\u010D', kAlt}, ext(123)},
+        KeyCase{"alt shift c caron is alt 4", {true, '4', u'\u010C', kAlt | kShift}, ext(123)},
+        KeyCase{"altgr d types d stroke", {true, 'D', u'\u0111', kAltGr}, {key::kNonAscii}, U'\u0111'},
+        KeyCase{"altgr shift d types capital d stroke", {true, 'D', u'\u0110', kAltGr | kShift},
+                {key::kNonAscii}, U'\u0110'},
+        KeyCase{"altgr e types the euro sign", {true, 'E', u'\u20AC', kAltGr}, {key::kNonAscii}, U'\u20AC'},
+        KeyCase{"altgr q types a backslash", {true, 'Q', u'\\', kAltGr}, {'\\'}},
+        KeyCase{"a dead key gives nothing", {true, kOemDeadKey, 0, kShift}, {}},
+        // Alt and 0269 on the keypad (c caron in code page 1250): the
+        // numbers give nothing, the release of Alt the character.
+        KeyCase{"alt with a keypad number", {true, 0x60, 0, kAlt}, {}},
+        KeyCase{"alt released after its number", {false, vk::kMenu, u'\u010D', 0}, {key::kNonAscii}, U'\u010D'},
+        KeyCase{"alt released after an ascii number", {false, vk::kMenu, u'@', 0}, {'@'}},
+        KeyCase{"alt released alone", {false, vk::kMenu, 0, 0}, {}},
+        KeyCase{"high surrogate alone gives nothing yet", {true, 0, 0xD83D, 0}, {}},
+        KeyCase{"low surrogate alone", {true, 0, 0xDE00, 0}, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         std::string name;
         for (const char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -123,6 +146,47 @@ TEST(ConsoleKeys, ALineFeedRightAfterACarriageReturnIsDropped) {
         for (const int code : codes(mapper.map(event))) got.push_back(code);
     }
     EXPECT_EQ(got, (Codes{'a', 'b', key::kEnter, 'c', 'd', key::kEnter, key::kEnter}));
+}
+
+Codes typed(ConsoleKeyMapper& mapper, std::initializer_list<ConsoleKeyEvent> events, std::u32string& characters) {
+    Codes got;
+    for (const ConsoleKeyEvent& event : events) {
+        const KeyCodes k = mapper.map(event);
+        for (const int code : codes(k)) got.push_back(code);
+        if (k.character != 0) characters += k.character;
+    }
+    return got;
+}
+
+TEST(ConsoleKeys, ASurrogatePairIsOneCharacter) {
+    // U+1F600 pasted: each half as a key press and its release.
+    ConsoleKeyMapper mapper;
+    std::u32string characters;
+    const Codes got = typed(mapper,
+                            {{true, 0, 0xD83D, 0}, {false, 0, 0xD83D, 0}, {true, 0, 0xDE00, 0}, {false, 0, 0xDE00, 0}},
+                            characters);
+    EXPECT_EQ(got, Codes{key::kNonAscii});
+    EXPECT_EQ(characters, U"\U0001F600");
+    EXPECT_FALSE(is_alphabet_letter(characters[0])) << "a line does not take it: it may take two cells";
+
+    // The first half followed by anything but the second is dropped.
+    characters.clear();
+    EXPECT_EQ(typed(mapper, {{true, 0, 0xD83D, 0}, {true, 'A', u'a', 0}, {true, 0, 0xDE00, 0}}, characters), Codes{'a'});
+    EXPECT_EQ(characters, U"");
+}
+
+TEST(ConsoleKeys, ADeadKeyAndTheLetterAfterItGiveTheComposedLetter) {
+    // Caron, then c, on a Czech keyboard: the console reports the dead key
+    // with no character and the c key with the composed letter.
+    ConsoleKeyMapper mapper;
+    std::u32string characters;
+    const Codes got = typed(mapper,
+                            {{true, vk::kShift, 0, kShift}, {true, kOemDeadKey, 0, kShift},
+                             {false, kOemDeadKey, 0, kShift}, {false, vk::kShift, 0, 0}, {true, 'C', u'\u010D', 0},
+                             {false, 'C', u'c', 0}},
+                            characters);
+    EXPECT_EQ(got, Codes{key::kNonAscii});
+    EXPECT_EQ(characters, U"\u010D");
 }
 
 }  // namespace

@@ -1,126 +1,221 @@
-"""One session of tarbik.exe under Wine in tmux, as a player on Windows has
-it: the main menu, a race and a profession, the sheet, a re-roll and the
-export (the file's bytes), the farewell with status 0; then a second run
-ended by Ctrl-C at a prompt, with status 255. Last the command-line roll and
-check with no console at all, standard output a pipe.
+"""Whole sessions of tarbik.exe under Wine in tmux, as a player on Windows
+has them, run from the zip that cpack makes: the main menu, a race and a
+profession, the sheet with its colours, a re-roll and the export (a name
+refused for its colon, then the file's bytes), the farewell with status 0;
+Czech names typed in a UTF-8 terminal and saved under them; windows of
+80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
+cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
+Last the command-line roll and check with no console at all, standard output
+a pipe. Every session is started by console_state.exe in the same console, which notes
+the console's modes, code pages, cursor and colours before and after it:
+the two must be equal.
 
-Usage: python3 e2e_wine.py <wine> <tarbik.exe>. Wine's prefix comes from
-WINEPREFIX, which the caller makes (a fresh one, made here when unset)."""
+The sessions are those of the tmux tests (tests/support/harness.py), with
+Wine and console_state.exe before tarbik.exe on the command line; the
+screens and their checks are those of tests/support/screens.py, found
+through PYTHONPATH.
 
+Usage: python3 e2e_wine.py <wine> <tarbik zip> <console_state.exe>. Wine's
+prefix comes from WINEPREFIX, which the caller makes (a fresh one, made and
+removed here when unset)."""
+
+import dataclasses
 import os
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+import zipfile
 
 import harness
 import screens
+from screens import BG, FG, sheet_file
 
-from screens import sheet_file
-
+FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
 WINE = ""
-EXE = ""
+EXE = ""  # unpacked from the zip
+CONSOLE_STATE = ""
 
 
-class WineSession(screens.Waits):
-    DEFAULT_TIMEOUT = 60.0  # a first start of Wine in a fresh prefix takes a while
+def windows_path(path):
+    """A path of this machine as a Windows program under Wine names it."""
+    return "Z:" + os.path.realpath(path).replace("/", "\\")
 
-    def __init__(self, work):
-        self.work = work
-        self.socket = os.path.join(work, "tmux")
-        self.status_file = os.path.join(work, "status")
-        # Wine leaves the pane's interrupt key a signal to the whole process
-        # group (it reaches tarbik.exe as CTRL_C_EVENT): the shell that waits
-        # for the status must outlive it.
-        command = (f"trap : INT; cd {shlex.quote(work)} && {shlex.quote(WINE)} {shlex.quote(EXE)}; "
-                   f"echo $? > {shlex.quote(self.status_file)}; sleep 600")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
+
+def as_pc_colours(screen):
+    """The screen with the terminal's default colours read as light grey on
+    black: Wine sends those for the console's attribute 0x07."""
+    cells = [[dataclasses.replace(c, fg=FG[7] if c.fg is None else c.fg, bg=BG[0] if c.bg is None else c.bg)
+              for c in row] for row in screen.cells]
+    return dataclasses.replace(screen, cells=cells)
+
+
+class WineSession(harness.Session):
+    """A tmux session whose program is tarbik.exe, started under Wine by
+    console_state.exe; the console's state before and after the run is in
+    the file `console`."""
+
+    def __init__(self, **kwargs):
+        env = {k: v for k, v in os.environ.items() if k.startswith("WINE")}
         env.setdefault("WINEDEBUG", "-all")
-        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
-                        "-y", "25", "sh", "-c", command], check=True, env=env)
-
-    def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket, *args], check=True, capture_output=True, text=True).stdout
+        env.update(kwargs.pop("env", {}))
+        # Wine turns the pane's interrupt key into a CTRL_C_EVENT for every
+        # process of the group, and the pane's INT reaches the shell that
+        # waits for the status too: that shell must outlive it.
+        super().__init__(env=env, unset=("DISPLAY",), setup="trap : INT", **kwargs)
+        self.args = (CONSOLE_STATE, windows_path(self.path("console")), windows_path(EXE))
+        self.cursor_on_text = []
 
     def screen(self):
-        return harness.capture_screen(self.tmux)
+        return as_pc_colours(super().screen())
 
-    def keys(self, *keys):
-        subprocess.run(["tmux", "-S", self.socket, "send-keys", *keys], check=True)
+    def wait_for(self, condition, timeout=None, what=None):
+        """As for the tmux tests; each screen waited for whose cursor stands
+        on a character is kept in cursor_on_text. (While a frame is drawn
+        the cursor may pass over text, as on any terminal: the screens
+        between are not looked at.)"""
+        screen = super().wait_for(condition, timeout, what)
+        row, column = screen.cursor
+        if screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " ":
+            self.cursor_on_text.append(screen)
+        return screen
 
-    def type(self, text):
-        subprocess.run(["tmux", "-S", self.socket, "send-keys", "-l", text], check=True)
-
-    def log(self):
-        return b""  # the pane's bytes are Wine's, not the program's
-
-    def wait_exit(self):
-        deadline = time.monotonic() + self.DEFAULT_TIMEOUT
-        while time.monotonic() < deadline:
-            if os.path.exists(self.status_file):
-                with open(self.status_file) as f:
-                    text = f.read().strip()
-                if text:
-                    return int(text)
-            time.sleep(screens.POLL_INTERVAL)
-        raise screens.Timeout("tarbik.exe did not end; the screen was:\n" + self.screen().dump())
+    def console_states(self):
+        """The console's state before and after the run, as console_state.exe
+        wrote them."""
+        with open(self.path("console"), encoding="utf-8") as f:
+            lines = dict(line.rstrip("\n").split(": ", 1) for line in f if ": " in line)
+        return lines.get("before"), lines.get("after")
 
 
 class TarbikUnderWine(unittest.TestCase):
     def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="tarbik-wine-")
-        self.session = None
+        harness._BINARY = WINE  # the program the sessions start
 
-    def tearDown(self):
-        if self.session is not None:
-            self.session.close()
-        shutil.rmtree(self.work, ignore_errors=True)
-
-    def start(self):
-        self.session = WineSession(self.work)
-        return self.session
+    def assert_console_given_back(self, s):
+        before, after = s.console_states()
+        self.assertIsNotNone(before, "console_state.exe noted the console")
+        self.assertEqual(before, after, "the console as it was before the run")
 
     def test_a_whole_session_with_an_export(self):
-        s = self.start()
-        first = screens.go_to(s, "sheet", race=3, profession=1)
-        self.assertEqual(first.row(1), "Rasa a povolani: TRPASLIK VALECNIK")
+        with WineSession() as s:
+            screen = s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+            screens.assert_menu(self, screen)
+            screen = screens.go_to(s, "sheet", 3, 1)
+            first = screens.read_sheet(screen)
+            self.assertEqual((first["race_name"], first["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            screens.assert_sheet_colours(self, screen)
 
-        # A re-roll draws a new sheet for the same race and profession.
-        # The wait screen of the new pass can come and go between two looks
-        # at the screen, so a sheet with other values counts as the re-roll too
-        # (the same values again come once in thousands of re-rolls).
-        s.type("n")
-        s.wait_for(lambda sc: not screens.at_sheet(sc) or sc.rows != first.rows, what="the re-roll to begin")
-        values = screens.read_sheet(s.wait_for(screens.at_sheet, what="the re-rolled sheet"))
-        self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            # A re-roll: the new pass's wait text, then a sheet of the same race
+            # and profession.
+            screen = screens.next_sheet(s, "n")
+            values = screens.read_sheet(screen)
+            self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            screens.assert_sheet_colours(self, screen)
 
-        s.type("e")
-        s.wait_for(screens.at_export_prompt, what="the export prompt")
-        screens.answer(s, "hrdina", lambda sc: sc.row(3) == screens.EXPORT_ASK + "hrdina")
-        s.wait_for(screens.at_farewell, what="the farewell")
-        self.assertEqual(s.wait_exit(), 0)
+            s.type("e")
+            screen = s.wait_for(screens.at_export_prompt, what="the export prompt")
+            self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
+            self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
+            # A name that NTFS would take as a stream of the file "ab".
+            screens.answer(s, "ab:c", lambda sc: sc.row(3) == screens.EXPORT_ASK + "ab:c")
+            message = "Soubor ab:c.txt nelze ulozit: system souboru takovy nazev neprijme."
+            screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
+                                what="the refusal and the prompt again")
+            self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])})
+            screens.answer(s, "hrdina", lambda sc: sc.row(6) == screens.EXPORT_ASK + "hrdina")
+            s.wait_for(screens.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
 
-        names = [n for n in os.listdir(self.work) if n.lower().startswith("hrdina")]
-        self.assertEqual(names, ["hrdina.txt"], os.listdir(self.work))
-        with open(os.path.join(self.work, names[0]), "rb") as f:
-            data = f.read()
-        self.assertEqual(data.count(b"\r\n"), 27)
-        self.assertEqual(data.count(b"\n"), 27, "every line ends in CR LF")
-        self.assertEqual(data, screens.expected_file(values))
+            names = os.listdir(s.workdir)
+            self.assertEqual(names, ["hrdina.txt"], "nothing under the refused name")
+            with open(os.path.join(s.workdir, names[0]), "rb") as f:
+                data = f.read()
+            self.assertEqual(data.count(b"\n"), 27)
+            self.assertEqual(data.count(b"\r\n"), 27, "every line ends in CR LF")
+            self.assertEqual(data, screens.expected_file(values))
+
+    def test_czech_names(self):
+        # The pane's terminal speaks UTF-8 (LANG=C.UTF-8): Wine gives each
+        # typed letter as the key event's character. Each is one cell of the
+        # echo and one character of the name's 8.
+        for typed, saved in (("Kr\u010dma", "Kr\u010dma.txt"),
+                             ("Kr\u010dm\u00e1\u0159ovi", "Kr\u010dm\u00e1\u0159ov.txt")):
+            with self.subTest(typed=typed), WineSession() as s:
+                s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+                values = screens.read_sheet(screens.go_to(s, "sheet"))
+                s.type("e")
+                s.wait_for(screens.at_export_prompt, what="the export prompt")
+                s.type(typed)
+                # A cell each, the cursor after the last.
+                column = len(screens.EXPORT_ASK) + len(typed) + 1
+                screen = s.wait_for(lambda sc: sc.row(3) == screens.EXPORT_ASK + typed and sc.cursor == (3, column),
+                                    what="the name echoed, the cursor after it")
+                self.assertEqual(screen.colours_of(3, 71), {(FG[14], BG[0])}, "the name in yellow")
+                s.keys("Enter")
+                s.wait_for(screens.at_farewell, what="the farewell")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assert_console_given_back(s)
+                self.assertEqual(os.listdir(s.workdir), [saved], "the name in UTF-8 on the disk")
+                with open(os.path.join(s.workdir, saved), "rb") as f:
+                    self.assertEqual(f.read(), screens.expected_file(values))
+
+    def test_a_window_of_80_by_24(self):
+        # Wine takes the request for a window of 25 rows while the terminal
+        # keeps 24: the screen is shown as on a POSIX terminal of 24 rows.
+        with WineSession(rows=24) as s:
+            s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+            screens.go_to(s, "profession")
+            screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            screen = s.wait_for(screens.sheet_on(24), what="the sheet on 24 rows, its cursor hidden")
+            self.assertEqual(screen.row(23), screens.SEPARATOR)
+            self.assertFalse(screen.contains("Okno je male"), screen.dump())
+            screens.read_sheet(screen)
+            screen = screens.next_sheet(s, "n", screens.sheet_on(24))
+            values = screens.read_sheet(screen)
+
+            s.type("e")
+            s.wait_for(screens.at_export_prompt, what="the export prompt on row 3")
+            screens.answer(s, "maly", lambda sc: sc.row(3) == screens.EXPORT_ASK + "maly" and sc.cursor == (3, 75))
+            s.wait_for(screens.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
+            with open(os.path.join(s.workdir, "maly.txt"), "rb") as f:
+                self.assertEqual(f.read(), screens.expected_file(values))
+            self.assertEqual(s.cursor_on_text, [], "the cursor never stands on text:\n"
+                             + "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
+
+    def test_a_window_of_60_by_20(self):
+        # The view of a small window: the first 60 columns, the rows of the
+        # text, the notice on the last row; no line wraps.
+        with WineSession(columns=60, rows=20) as s:
+            menu = [row[:60].rstrip() for row in screens.MENU[:19]] + [screens.NOTICE]
+            s.wait_for(lambda sc: sc.rows == menu and sc.cursor == (7, 1), timeout=FIRST_START,
+                       what="the main menu cut at column 60, the notice below")
+            screens.go_to(s, "profession")
+            s.type("1")
+            s.keys("Enter")
+            screen = s.wait_for(lambda sc: sc.row(19) == screens.ACTION_PROMPT[:60].rstrip() and not sc.cursor_visible,
+                                what="the bottom of the sheet, its cursor hidden")
+            self.assertEqual(screen.row(18), screens.SEPARATOR[:60])
+            self.assertEqual(screen.row(20), screens.NOTICE)
+            s.type("k")
+            s.wait_for(screens.at_farewell, what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
+            self.assertEqual(s.cursor_on_text, [], "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
 
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
-        s = self.start()
-        screens.go_to(s, "race")
-        s.keys("C-c")
-        screen = s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> ^C", what="the ^C after the prompt")
-        self.assertEqual(s.wait_exit(), 255, screen.dump())
+        with WineSession() as s:
+            s.wait_for(screens.at_menu, timeout=FIRST_START, what="the main menu")
+            s.keys("Enter")
+            s.wait_for(screens.at_race_prompt, what="the race prompt")
+            s.keys("C-c")
+            screen = s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 -> ^C", what="the ^C after the prompt")
+            self.assertEqual(s.wait_exit(), 255, screen.dump())
+            self.assert_console_given_back(s)
 
 
 class WithoutAConsole(unittest.TestCase):
@@ -131,7 +226,7 @@ class WithoutAConsole(unittest.TestCase):
         env.pop("DISPLAY", None)
         env.setdefault("WINEDEBUG", "-all")
         return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                              cwd=cwd, timeout=WineSession.DEFAULT_TIMEOUT, start_new_session=True)
+                              cwd=cwd, timeout=FIRST_START, start_new_session=True)
 
     def test_roll_and_check_through_pipes(self):
         with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
@@ -155,22 +250,28 @@ class WithoutAConsole(unittest.TestCase):
 
 
 def main():
-    global WINE, EXE
-    if len(sys.argv) < 3:
-        sys.exit(f"usage: {sys.argv[0]} <wine> <tarbik.exe> [unittest arguments]")
-    WINE, EXE = sys.argv[1], os.path.realpath(sys.argv[2])
+    global WINE, EXE, CONSOLE_STATE
+    if len(sys.argv) < 4:
+        sys.exit(f"usage: {sys.argv[0]} <wine> <tarbik zip> <console_state.exe> [unittest arguments]")
+    WINE, package, CONSOLE_STATE = sys.argv[1], sys.argv[2], os.path.realpath(sys.argv[3])
     if shutil.which("tmux") is None:
         sys.exit("tmux is needed for this test")
     made = None
     if not os.environ.get("WINEPREFIX"):
         made = tempfile.mkdtemp(prefix="tarbik-wineprefix-")
         os.environ["WINEPREFIX"] = made
+    unpacked = tempfile.mkdtemp(prefix="tarbik-zip-")
     try:
-        program = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2, exit=False)
+        with zipfile.ZipFile(package) as z:
+            z.extract("tarbik.exe", unpacked)
+        EXE = os.path.join(unpacked, "tarbik.exe")
+        program = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False)
         status = 0 if program.result.wasSuccessful() else 1
     finally:
+        shutil.rmtree(unpacked, ignore_errors=True)
         if made is not None:
             subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
             shutil.rmtree(made, ignore_errors=True)
     sys.exit(status)
 

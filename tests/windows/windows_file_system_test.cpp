@@ -73,6 +73,19 @@ TEST(WindowsFileSystem, SavesANewFileAndRewritesAnExistingOneInPlace) {
     EXPECT_EQ(dir.listing(), "first.txt\nnew.txt\nold.txt\nsecond.txt\n") << "nothing left beside the names";
 }
 
+TEST(WindowsFileSystem, TakesPathsWithTheirDotsAndADrive) {
+    TempDirectory dir;
+    fs::create_directory("folder");
+    WindowsFileSystem files;
+    ASSERT_TRUE(save(files, "folder/../a b.c.txt").ok());
+    ASSERT_TRUE(save(files, "./folder\\.x.txt").ok());
+    EXPECT_EQ(dir.listing(), "a b.c.txt\nfolder\nfolder\\.x.txt\n");
+    const std::string here = fs::current_path().string();
+    ASSERT_EQ(here[1], ':') << here;
+    ASSERT_TRUE(save(files, here.substr(0, 2) + "d.txt").ok()) << "a drive's current folder";
+    EXPECT_EQ(testing::read_file("d.txt"), kText);
+}
+
 TEST(WindowsFileSystem, TakesTheNameAsUtf8) {
     TempDirectory dir;
     WindowsFileSystem files;
@@ -108,7 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"a folder under the name", "folder", SaveError::IsADirectory},
                       FailureCase{"a missing folder", "nowhere/file.txt", SaveError::NotFound},
                       FailureCase{"a character Windows refuses", "a<b.txt", SaveError::BadName},
-                      FailureCase{"an empty name", "", SaveError::NotFound}));
+                      FailureCase{"an empty name", "", SaveError::NotFound},
+                      // NTFS takes these as a stream of the file "ab" or "kept.txt".
+                      FailureCase{"a colon", "ab:c.txt", SaveError::BadName},
+                      FailureCase{"a colon after an existing name", "kept.txt:x", SaveError::BadName},
+                      FailureCase{"a colon in a folder's name", "folder/ab:c/d.txt", SaveError::BadName},
+                      // Windows drops a name's last dots and blanks.
+                      FailureCase{"a name ending in a dot", "ab.", SaveError::BadName},
+                      FailureCase{"a name ending in dots", "kept.txt..", SaveError::BadName},
+                      FailureCase{"a name ending in a blank", "ab ", SaveError::BadName},
+                      FailureCase{"a folder's name ending in a dot", "folder./c.txt", SaveError::BadName},
+                      FailureCase{"a folder's name ending in a blank", "folder \\c.txt", SaveError::BadName}));
 
 struct InjectedCase {
     FailingFileSystem::Op op;

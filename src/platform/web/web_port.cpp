@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "console/letters.h"
+
 namespace tarbik {
 
 namespace {
@@ -49,10 +51,7 @@ bool WebPort::break_pending() const { return tarbik_web_break_pending() != 0; }
 void WebPort::discard_input() { tarbik_web_discard_input(); }
 
 int WebPort::character_width(char32_t ch) const {
-    const bool latin = ch >= 0xC0 && ch <= 0x24F && ch != 0xD7 && ch != 0xF7;  // not the signs x and /
-    const bool greek = ch >= 0x391 && ch <= 0x3C9 && ch != 0x3A2;              // 0x3A2 is unassigned
-    const bool cyrillic = ch >= 0x400 && ch <= 0x45F;
-    return latin || greek || cyrillic ? 1 : ascii_only_width(ch);
+    return is_alphabet_letter(ch) ? 1 : ascii_only_width(ch);
 }
 
 void WebPort::write(std::string_view bytes) { write_bytes(bytes); }

@@ -13,6 +13,13 @@ char16_t CellPainter::character(char32_t ch) {
     return u'?';
 }
 
+TerminalSize visible_size(const CellRect& window, int largest_columns, int largest_rows) {
+    const int columns = window.right - window.left + 1;
+    const int rows = window.bottom - window.top + 1;
+    return {std::max(largest_columns > 0 ? std::min(columns, largest_columns) : columns, 1),
+            std::max(largest_rows > 0 ? std::min(rows, largest_rows) : rows, 1)};
+}
+
 std::uint16_t CellPainter::attributes(std::uint8_t fg, std::uint8_t bg) const {
     const unsigned foreground = fg == color::kDefault ? (default_ & 0x0FU) : (fg & 0x0FU);
     const unsigned background = bg == color::kDefault ? ((default_ >> 4) & 0x0FU) : (bg & 0x07U);

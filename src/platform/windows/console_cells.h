@@ -31,6 +31,14 @@ struct CellRect {
     bool empty() const { return bottom < top || right < left; }
 };
 
+// The part of the console's window that the player sees: the window as the
+// console reports it (read back after asking for 80 x 25), no larger than
+// the largest window the console says it can show (0: not known). Wine in a
+// terminal takes the request for a window of 80 x 25 while the terminal
+// around it stays smaller, and only the largest size tells; a console of
+// its own is never larger than that anyway.
+TerminalSize visible_size(const CellRect& window, int largest_columns, int largest_rows);
+
 struct CellFrame {
     bool erase = false;  // the whole window is blanked first, in erase_attributes
     std::uint16_t erase_attributes = 0x07;

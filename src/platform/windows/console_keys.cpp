@@ -14,8 +14,14 @@
 //     a CR is dropped, so a pasted CR LF line end is one Enter. DEL
 //     (Ctrl+Backspace) gives Backspace, NUL nothing.
 //   - Escape is known by its virtual key: some consoles give it no character.
-//   - A character outside 7-bit ASCII gives key::kNonAscii once; the second
-//     half of a surrogate pair gives nothing.
+//   - A character outside 7-bit ASCII gives key::kNonAscii with the
+//     character: a surrogate pair comes as two events, and the second gives
+//     the character the two make; half a pair alone gives nothing. Whether a
+//     line takes the character is the line editor's choice, not the key's.
+//   - A dead key gives no character of its own (the console reports none);
+//     the key after it carries the composed letter, which is typed as any
+//     other. A character typed as Alt and its number on the keypad comes
+//     with the release of Alt, the one release that types anything.
 #include "platform/windows/console_keys.h"
 
 #include <array>
@@ -59,26 +65,33 @@ constexpr char alt_key_character(std::uint16_t virtual_key) {
 
 constexpr KeyCodes character(std::uint8_t ch) { return {1, {ch, 0}}; }
 constexpr KeyCodes extended(std::uint8_t scan) { return {2, {key::kExtended, scan}}; }
+constexpr KeyCodes non_ascii(char32_t ch) { return {1, {key::kNonAscii, 0}, ch}; }
 
 }  // namespace
 
 KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
-    if (!event.down) return {};
+    // Alt released after its number on the keypad: the character typed.
+    const bool alt_number = !event.down && event.virtual_key == vk::kMenu && event.ch != 0;
+    if (!event.down && !alt_number) return {};
+    const char16_t high = high_surrogate_;
+    high_surrogate_ = 0;
     const bool ctrl = (event.control_state & (control::kLeftCtrl | control::kRightCtrl)) != 0;
     const bool alt = (event.control_state & (control::kLeftAlt | control::kRightAlt)) != 0;
     const bool shift = (event.control_state & control::kShift) != 0;
     const bool after_cr = last_cr_;
     last_cr_ = false;
 
-    if (event.virtual_key == vk::kEscape) return character(key::kEscape);
-    for (const ExtendedKey& k : kExtendedKeys) {
-        if (k.virtual_key == event.virtual_key) return extended(pc_scan_with_modifiers(k.scan, shift, ctrl, alt));
-    }
-    if (event.virtual_key == vk::kTab && shift && !ctrl && !alt) return extended(key::kShiftTab);
-    if (alt && !(ctrl && event.ch != 0)) {
-        const char on_key = alt_key_character(event.virtual_key);
-        const std::uint8_t scan = ctrl || on_key == 0 ? 0 : pc_alt_scan(on_key);
-        return scan != 0 ? extended(scan) : KeyCodes{};
+    if (!alt_number) {
+        if (event.virtual_key == vk::kEscape) return character(key::kEscape);
+        for (const ExtendedKey& k : kExtendedKeys) {
+            if (k.virtual_key == event.virtual_key) return extended(pc_scan_with_modifiers(k.scan, shift, ctrl, alt));
+        }
+        if (event.virtual_key == vk::kTab && shift && !ctrl && !alt) return extended(key::kShiftTab);
+        if (alt && !(ctrl && event.ch != 0)) {
+            const char on_key = alt_key_character(event.virtual_key);
+            const std::uint8_t scan = ctrl || on_key == 0 ? 0 : pc_alt_scan(on_key);
+            return scan != 0 ? extended(scan) : KeyCodes{};
+        }
     }
 
     const char16_t ch = event.ch;
@@ -90,8 +103,15 @@ KeyCodes ConsoleKeyMapper::map(const ConsoleKeyEvent& event) {
     if (ch == u'\n') return after_cr ? KeyCodes{} : character(key::kEnter);
     if (ch == 0x7F) return character(key::kBackspace);
     if (ch < 0x80) return character(static_cast<std::uint8_t>(ch));
-    if (ch >= 0xDC00 && ch <= 0xDFFF) return {};  // the second half of a surrogate pair
-    return character(key::kNonAscii);
+    if (ch >= 0xD800 && ch <= 0xDBFF) {
+        high_surrogate_ = ch;
+        return {};
+    }
+    if (ch >= 0xDC00 && ch <= 0xDFFF) {
+        if (high == 0) return {};
+        return non_ascii(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (ch - 0xDC00));
+    }
+    return non_ascii(ch);
 }
 
 }  // namespace tarbik::windows

@@ -51,10 +51,13 @@ inline constexpr std::uint32_t kLeftCtrl = 0x0008;
 inline constexpr std::uint32_t kShift = 0x0010;
 }  // namespace control
 
-// The codes of one key press: none, a character, or 0 and a scan code.
+// The codes of one key press: none, a character, or 0 and a scan code. A
+// character outside 7-bit ASCII is the one code key::kNonAscii, with the
+// character itself beside it.
 struct KeyCodes {
     std::uint8_t count = 0;
     std::uint8_t code[2] = {0, 0};
+    char32_t character = 0;
 };
 
 class ConsoleKeyMapper {
@@ -65,6 +68,7 @@ public:
 
 private:
     bool last_cr_ = false;  // the last key was Enter as CR, so an LF right after it is dropped
+    char16_t high_surrogate_ = 0;  // the first half of a character outside the BMP, awaiting its second
 };
 
 }  // namespace tarbik::windows

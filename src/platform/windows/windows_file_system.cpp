@@ -4,12 +4,31 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace tarbik {
 
 namespace {
 
 constexpr std::size_t kMaxPath = 260;
+
+// Whether Windows keeps a path as it is written. A colon names a stream of
+// a file on NTFS ("ab:c" writes into "ab"), except after a drive letter at
+// the start; a name that ends in dots or blanks loses them. "." and ".."
+// stand for folders, and are kept.
+bool name_kept(std::wstring_view path) {
+    const bool drive = path.size() >= 2 && path[1] == L':' &&
+                       ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    std::size_t start = drive ? 2 : 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of(L"\\/", start), path.size());
+        const std::wstring_view name = path.substr(start, end - start);
+        if (name.find(L':') != std::wstring_view::npos) return false;
+        if (!name.empty() && name != L"." && name != L".." && (name.back() == L'.' || name.back() == L' ')) return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -50,9 +69,8 @@ SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const c
     const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
                                              path.data(), static_cast<int>(path.size() - 1));
     if (length <= 0) return save_error_of_windows(ERROR_NO_UNICODE_TRANSLATION);
-    for (int i = 0; i < length; ++i) {
-        if (path[static_cast<std::size_t>(i)] == L'\0') return save_error_of_windows(ERROR_INVALID_NAME);
-    }
+    const std::wstring_view wide(path.data(), static_cast<std::size_t>(length));
+    if (wide.find(L'\0') != std::wstring_view::npos || !name_kept(wide)) return save_error_of_windows(ERROR_INVALID_NAME);
 
     const DWORD attributes = ::GetFileAttributesW(path.data());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "console/keys.h"
+#include "console/letters.h"
 
 namespace tarbik {
 
@@ -148,9 +149,14 @@ void WindowsTerminal::restore() { restore_console(); }
 
 TerminalSize WindowsTerminal::size() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (::GetConsoleScreenBufferInfo(g_saved.out, &info) == 0) return {};
-    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+    if (::GetConsoleScreenBufferInfo(g_saved.out, &info) == 0) return size_ = {};
+    const SMALL_RECT& window = info.srWindow;
+    size_ = windows::visible_size({window.Top, window.Left, window.Bottom, window.Right},
+                                  info.dwMaximumWindowSize.X, info.dwMaximumWindowSize.Y);
+    return size_;
 }
+
+int WindowsTerminal::character_width(char32_t ch) const { return is_alphabet_letter(ch) ? 1 : ascii_only_width(ch); }
 
 KeyEvent WindowsTerminal::next_event(int timeout_ms) {
     if (typed_pos_ < typed_size_) return {KeyEvent::Kind::Key, typed_[typed_pos_++]};
@@ -169,11 +175,25 @@ KeyEvent WindowsTerminal::read_events(int timeout_ms) {
         DWORD pending = 0;
         if (::GetNumberOfConsoleInputEvents(g_saved.in, &pending) == 0) return {KeyEvent::Kind::EndOfInput};
         if (pending == 0) {
+            // A window too small for the screen is looked at now and then:
+            // not every console reports that it grew (Wine does not, nor
+            // does a console whose window grows inside a larger buffer).
+            const bool small = size_.columns < Screen::kColumns || size_.rows < Screen::kRows;
+            DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+            if (small) wait = std::min<DWORD>(wait, kSmallWindowPollMs);
+            const ULONGLONG started = ::GetTickCount64();
             const HANDLE waits[2] = {g_saved.in, g_wake};
-            const DWORD woke = ::WaitForMultipleObjects(g_wake != nullptr ? 2 : 1, waits, FALSE,
-                                                        timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
-            if (woke == WAIT_TIMEOUT) return {KeyEvent::Kind::Timeout};
+            const DWORD woke = ::WaitForMultipleObjects(g_wake != nullptr ? 2 : 1, waits, FALSE, wait);
             if (woke == WAIT_FAILED) return {KeyEvent::Kind::EndOfInput};
+            if (woke == WAIT_TIMEOUT) {
+                const TerminalSize before = size_;
+                if (small && size() != before) return {KeyEvent::Kind::Resized};
+                if (timeout_ms >= 0) {
+                    const auto waited = static_cast<int>(std::min<ULONGLONG>(::GetTickCount64() - started, timeout_ms));
+                    timeout_ms -= waited;
+                    if (timeout_ms <= 0) return {KeyEvent::Kind::Timeout};
+                }
+            }
             continue;
         }
         // Each event gives at most two codes.
@@ -197,7 +217,7 @@ KeyEvent WindowsTerminal::read_events(int timeout_ms) {
             // A held key's repeats, as far as they fit.
             for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) {
                 if (typed_size_ + codes.count > typed_.size()) break;
-                for (std::uint8_t c = 0; c < codes.count; ++c) typed_[typed_size_++] = {codes.code[c]};
+                for (std::uint8_t c = 0; c < codes.count; ++c) typed_[typed_size_++] = {codes.code[c], codes.character};
             }
         }
         // A Ctrl-C among the keys is Ctrl-Break: the keys before it are

@@ -26,6 +26,7 @@ public:
     // screens and keys need one.
     static bool has_console();
 
+    // What the player sees of the window: see windows::visible_size.
     TerminalSize size() const override;
     // The cells that changed, in one WriteConsoleOutputW.
     void show(const Screen& screen, const View& view, bool repaint) override;
@@ -37,6 +38,9 @@ public:
     KeyEvent next_event(int timeout_ms) override;
     bool break_pending() const override;
     void discard_input() override;
+    // The letters of the Latin, Greek and Cyrillic alphabets: a console
+    // font shows them in one cell. Nothing else outside ASCII.
+    int character_width(char32_t ch) const override;
 
 private:
     // Waits for the console's input events and reads those waiting: the
@@ -46,11 +50,16 @@ private:
 
     windows::ConsoleKeyMapper mapper_;
     windows::CellPainter painter_;
+    // How often the size of a window too small for the screen is looked at:
+    // a console need not report that its window grew.
+    static constexpr int kSmallWindowPollMs = 250;
+
     // Keys of the events read and not yet given out, one PC code each.
     std::array<TypedKey, 256> typed_{};
     std::size_t typed_pos_ = 0;
     std::size_t typed_size_ = 0;
     bool resized_ = false;
+    mutable TerminalSize size_{};  // the size last given out
     bool cursor_shown_ = true;
     int origin_row_ = 0;  // the console's cell where the window starts
     int origin_column_ = 0;

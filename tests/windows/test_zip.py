@@ -1,0 +1,111 @@
+"""The Windows zip as a player gets it: tarbik.exe with the players' README,
+LICENSE and the notices of the libraries linked into the program, each text
+in CR LF lines; an executable that needs no DLL beside the system's own,
+says it runs from Vista on, and carries its icon and version resource.
+
+Usage: python3 test_zip.py <zip> <LICENSE> <objdump> <windres>"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+ZIP = LICENSE = OBJDUMP = WINDRES = ""
+VERSION = "2.0b"
+NAMES = ["LICENSE", "NOTICES.txt", "README.txt", "tarbik.exe"]
+# DLLs every Windows has: the kernel and the C runtime.
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
+
+
+class WindowsZip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="tarbik-zip-")
+        with zipfile.ZipFile(ZIP) as z:
+            cls.names = sorted(z.namelist())
+            z.extractall(cls.dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def lines(self, name):
+        """The lines of a text file of the zip, each checked to end in CR LF."""
+        data = self.read(name)
+        self.assertTrue(data.endswith(b"\r\n"), name)
+        self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), f"{name}: every line ends in CR LF")
+        self.assertEqual(data.count(b"\r"), data.count(b"\r\n"), f"{name}: no CR alone")
+        return data.decode("ascii").split("\r\n")[:-1]
+
+    def test_the_files_at_the_top(self):
+        self.assertEqual(self.names, NAMES)
+
+    def test_the_players_readme(self):
+        lines = self.lines("README.txt")
+        too_long = [line for line in lines if len(line) > 80]
+        self.assertEqual(too_long, [], "lines of at most 80 characters")
+        self.assertEqual(lines[0], f"TARBIK {VERSION} - generator osobniho deniku do DrD")
+        self.assertEqual(lines[1], "=" * len(lines[0]))
+        text = "\n".join(lines)
+        self.assertIn("pripona .txt", text, "the extension as the program writes it")
+        self.assertNotIn(".TXT", text)
+        for name in NAMES:
+            self.assertRegex(text, rf"(?m)^  {re.escape(name)} ", f"the README names {name}")
+        for words in ("tarbik /?", "Okno je male: ...", "Krcma", "Ctrl+C"):
+            self.assertIn(words, text)
+
+    def test_the_licence_and_the_notices(self):
+        with open(LICENSE, encoding="ascii") as f:
+            self.assertEqual(self.lines("LICENSE"), f.read().split("\n")[:-1], "the project's LICENSE")
+        notices = "\n".join(self.lines("NOTICES.txt"))
+        for words in ("Zope Public License (ZPL) Version 2.1", "Copyright (c) 2009-2016 the mingw-w64 project",
+                      "MinGW-w64 winpthreads", "Copyright (c) 2011-2016 mingw-w64 project",
+                      "Copyright (c) 2010 Lockless Inc.", "GCC RUNTIME LIBRARY EXCEPTION\n\nVersion 3.1"):
+            self.assertIn(words, notices)
+
+    def test_the_executable_header(self):
+        exe = os.path.join(self.dir, "tarbik.exe")
+        header = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
+        fields = dict(re.findall(r"(?m)^(\w+)\s+(\S+)", header))
+        self.assertEqual((fields["MajorSubsystemVersion"], fields["MinorSubsystemVersion"]), ("6", "0"), "Vista")
+        self.assertEqual(fields["Subsystem"], "00000003", "a console program")
+        dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", header)}
+        self.assertLessEqual(dlls, SYSTEM_DLLS, "everything else is linked in")
+        self.assertIn("GetTickCount64", header, "the call that needs Vista")
+
+    def test_the_icon_and_the_version_resource(self):
+        exe = os.path.join(self.dir, "tarbik.exe")
+        rc = subprocess.run([WINDRES, "-i", exe, "-O", "rc"], check=True, capture_output=True, text=True).stdout
+        group = re.search(r"(?s)1 14 /\* RT_GROUP_ICON \*/\nBEGIN\n(.*?)\nEND", rc)
+        self.assertIsNotNone(group, "an icon")
+        self.assertIn('"\\020\\020\\000\\000", 1, 32', group.group(1), "16 x 16 pixels")
+        self.assertIn('"\\040\\040\\000\\000", 1, 32', group.group(1), "32 x 32 pixels")
+        with open(LICENSE, encoding="ascii") as f:
+            copyright_line = next(line.strip() for line in f if line.startswith("Copyright "))
+        values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', rc))
+        self.assertEqual(values["ProductName"], "Tarbik")
+        self.assertEqual(values["ProductVersion"], VERSION)
+        self.assertEqual(values["FileVersion"], VERSION)
+        self.assertEqual(values["LegalCopyright"], copyright_line)
+        self.assertEqual(values["OriginalFilename"], "tarbik.exe")
+        self.assertIn("FILEVERSION 2, 0, 0, 0", rc)
+
+
+def main():
+    global ZIP, LICENSE, OBJDUMP, WINDRES
+    if len(sys.argv) < 5:
+        sys.exit(f"usage: {sys.argv[0]} <zip> <LICENSE> <objdump> <windres> [unittest arguments]")
+    ZIP, LICENSE, OBJDUMP, WINDRES = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
