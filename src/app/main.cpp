@@ -75,11 +75,15 @@ const char* unusable_console() {
 }  // namespace
 #endif
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // The clock first: a roll from the command line is seeded from it, and
     // needs no console.
     static NativeClock clock;
+#if !defined(__EMSCRIPTEN__)
+    // A page has no command line: its program is only the interactive one,
+    // and leaves the rolls and checks of the command line out of its download.
     if (const auto status = tarbik::answer_command_line(argc, argv, clock, stdout, stderr)) return *status;
+#endif
     if (const char* reason = unusable_console()) {
         std::fputs(reason, stderr);
         return 1;
