@@ -325,14 +325,17 @@ def measure_heap(build: Path, out: Path) -> list[Row]:
     binary = str(build / "src" / "tarbik")
     hello = str(build / "bench" / "tarbik_hello")
     with tempfile.TemporaryDirectory(prefix="tarbik-bench-") as workdir:
-        menu = memcheck([binary], b"", out / "heap-first-frame.log", workdir)
+        # Escape at the main menu: the first frame, then the farewell, the way
+        # out of the passes' sessions too (the end of input would add the
+        # block of the exception that carries its status to main).
+        menu = memcheck([binary], b"\x1b", out / "heap-first-frame.log", workdir)
         one = memcheck([binary], b"\r3\r1\rk", out / "heap-1-pass.log", workdir)
         many = memcheck([binary], b"\r3\r1\r" + b"n" * 999 + b"k", out / "heap-1000-passes.log", workdir)
         base = memcheck([hello], b"", out / "heap-hello.log", workdir)
     keep(out, "heap", {"first_frame": menu, "one_pass": one, "thousand_passes": many, "hello": base})
     after = one["allocs"] - menu["allocs"]
     return [
-        Row(f"Heap, to the first frame (empty stdin, exit status {menu['exit_status']})",
+        Row(f"Heap, to the first frame (Escape at the main menu, exit status {menu['exit_status']})",
             f"{menu['allocs']} allocs, {menu['bytes']} B"),
         Row(f"Heap, 1 pass (memcheck total heap usage), exit status {one['exit_status']}",
             f"{one['allocs']} allocs, {one['bytes']} B"),
