@@ -1,8 +1,12 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <system_error>
 
 #include "app/check_command.h"
 #include "app/program.h"
@@ -122,13 +126,14 @@ int print(std::FILE* out, std::FILE* err, std::initializer_list<std::string_view
     return 1;
 }
 
-// Decimal digits only, as a number; far too large a one is held as a large one.
+// Decimal digits only, as a number; one beyond 32 bits is held as the largest.
 std::optional<std::int32_t> whole_number(std::string_view text) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        return std::nullopt;
+    }
     std::int32_t value = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return std::nullopt;
-        value = value > 100'000'000 ? value : value * 10 + (ch - '0');
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
+        value = std::numeric_limits<std::int32_t>::max();
     }
     return value;
 }

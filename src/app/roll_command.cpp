@@ -22,22 +22,17 @@ namespace tarbik {
 
 namespace {
 
-std::string_view race_name(const CharacterSheet& sheet) { return race_entry(sheet.race).sheet_name; }
-std::string_view profession_name(const CharacterSheet& sheet) {
-    return profession_entry(sheet.profession).sheet_name;
-}
-
 // A column of the table formats (csv, json): its ASCII name and the sheet's
 // number or name under it. The clock time is the last column.
 struct Column {
     std::string_view name;
     std::int32_t CharacterSheet::*number = nullptr;
-    std::string_view (*text)(const CharacterSheet&) = nullptr;
+    std::string_view CharacterSheet::*text = nullptr;
 };
 
 constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, race_name},
-    {"povolani", nullptr, profession_name},
+    {"rasa", nullptr, &CharacterSheet::race_name},
+    {"povolani", nullptr, &CharacterSheet::profession_name},
     {"sila", &CharacterSheet::strength},
     {"sila_oprava", &CharacterSheet::strength_bonus},
     {"obratnost", &CharacterSheet::dexterity},
@@ -106,7 +101,7 @@ void write_csv_row(Output& out, const CharacterSheet& sheet, const ClockText& ti
         if (column.number) {
             out.number(sheet.*column.number);
         } else {
-            out.text(column.text(sheet));
+            out.text(sheet.*column.text);
         }
         out.text(",");
     }
@@ -125,7 +120,7 @@ void write_json_line(Output& out, const CharacterSheet& sheet, const ClockText& 
             out.number(sheet.*column.number);
         } else {
             out.text("\"");
-            out.text(column.text(sheet));
+            out.text(sheet.*column.text);
             out.text("\"");
         }
         out.text(",");

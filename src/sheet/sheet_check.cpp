@@ -1,6 +1,9 @@
 #include "sheet/sheet_check.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <system_error>
 
 #include "console/clock_time.h"
 #include "console/generator.h"
@@ -81,18 +84,17 @@ constexpr bool same_form(std::string_view line, std::string_view model) {
     return i == line.size();
 }
 
-// The first number of a line of the right form; far too large a number is
-// held as a large one.
+// The first number of a line of the right form; one beyond 32 bits is held
+// as the largest (or smallest) there is.
 std::int32_t first_number(std::string_view line) {
     std::size_t at = 0;
     while (!number_at(line, at)) ++at;
-    const bool negative = line[at] == '-';
-    if (negative) ++at;
-    std::int64_t value = 0;
-    for (; at < line.size() && is_digit(line[at]); ++at) {
-        value = std::min<std::int64_t>(value * 10 + (line[at] - '0'), 1'000'000'000);
+    const char* begin = line.data() + at;
+    std::int32_t value = 0;
+    if (std::from_chars(begin, line.data() + line.size(), value).ec == std::errc::result_out_of_range) {
+        value = *begin == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
     }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return value;
 }
 
 // The names line: the model's text before the names, then two names of
@@ -163,20 +165,12 @@ ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
     };
     // In the order of the day, so that the first one found is the earliest.
     ClockTimes times;
-    std::int32_t hundredth = 0;
-    TimeOfDay t;
-    for (t.hour = 0; t.hour < 24; ++t.hour) {
-        for (t.minute = 0; t.minute < 60; ++t.minute) {
-            for (t.second = 0; t.second < 60; ++t.second) {
-                for (t.hundredths = 0; t.hundredths < 100; ++t.hundredths, ++hundredth) {
-                    Generator generator(seed_from_time(t));
-                    roll_character(rolled, generator);
-                    if (!same_attributes()) continue;
-                    if (times.count == 0) times.first = hundredth;
-                    ++times.count;
-                }
-            }
-        }
+    for (std::int32_t hundredth = 0; hundredth < kHundredthsPerDay; ++hundredth) {
+        Generator generator(seed_from_time(time_at_hundredth(hundredth)));
+        roll_character(rolled, generator);
+        if (!same_attributes()) continue;
+        if (times.count == 0) times.first = hundredth;
+        ++times.count;
     }
     return times;
 }
