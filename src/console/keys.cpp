@@ -9,11 +9,6 @@ namespace tarbik {
 
 namespace {
 
-// Modifier bits.
-constexpr unsigned kShift = 1;
-constexpr unsigned kAlt = 2;
-constexpr unsigned kCtrl = 4;
-
 // The keys whose scan code changes with Shift, Ctrl or Alt.
 struct ModifiedScans {
     std::uint8_t plain, shift, ctrl, alt;
@@ -44,18 +39,6 @@ constexpr ModifiedScans kModifiedScans[] = {
     {key::kF12, 136, 138, 140},
 };
 
-// The scan code of the key with plain code `plain` and these modifiers.
-constexpr std::uint8_t with_modifiers(std::uint8_t plain, unsigned modifiers) {
-    for (const ModifiedScans& k : kModifiedScans) {
-        if (k.plain != plain) continue;
-        if (modifiers & kCtrl) return k.ctrl;
-        if (modifiers & kAlt) return k.alt;
-        if (modifiers & kShift) return k.shift;
-        return k.plain;
-    }
-    return plain;  // no other codes: Shift+Tab
-}
-
 // Alt with a character key: the rows of letter keys, then the digits, - and =.
 constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr std::uint8_t kLetterRowScans[] = {16, 30, 44};
@@ -77,7 +60,14 @@ constexpr std::uint8_t alt_scan(std::uint8_t ch) {
 }  // namespace
 
 std::uint8_t pc_scan_with_modifiers(std::uint8_t plain, bool shift, bool ctrl, bool alt) {
-    return with_modifiers(plain, (shift ? kShift : 0) | (ctrl ? kCtrl : 0) | (alt ? kAlt : 0));
+    for (const ModifiedScans& k : kModifiedScans) {
+        if (k.plain != plain) continue;
+        if (ctrl) return k.ctrl;
+        if (alt) return k.alt;
+        if (shift) return k.shift;
+        return k.plain;
+    }
+    return plain;  // no other codes: Shift+Tab
 }
 
 std::uint8_t pc_alt_scan(char ch) { return alt_scan(static_cast<std::uint8_t>(ch)); }
