@@ -499,7 +499,7 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
     m = re.search(r"Collected : (\d+)", log.read_text())
     rules = {"ns_per_pass": medians,
              "clock_search": {"benchmark_ms": search_ms, "check_seconds": sorted(check_runs),
-                              "check_median_s": sorted(check_runs)[len(check_runs) // 2]},
+                              "check_median_s": statistics.median(check_runs)},
              "callgrind": {"passes": [small, large], "instructions": [i_small, i_large],
                            "per_loop_round": (i_large - i_small) / (large - small),
                            "inside_pass": int(m.group(1)) / inside if m else None}}

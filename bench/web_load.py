@@ -31,7 +31,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "tests", "web"), os.path.join(HERE, "..", "tests", "support")]
 
-from browser import PageServer, chromium_options, write_hook  # noqa: E402
+from browser import FAST_LINK, OFFLINE, PageServer, chromium_options, write_hook  # noqa: E402
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 
@@ -73,8 +73,6 @@ def load_ms(driver, url, timeout=120):
 
 # Chromium's link of a slow mobile network: bytes per second, milliseconds.
 SLOW_LINK = {"offline": False, "latency": 400, "downloadThroughput": 400_000 / 8, "uploadThroughput": 400_000 / 8}
-FAST_LINK = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
-OFFLINE = {**FAST_LINK, "offline": True}
 
 
 def first_visit(driver, url):

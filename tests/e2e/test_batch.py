@@ -19,9 +19,8 @@ import harness
 from harness import Session
 import rulebook
 import screens
-from screens import rolled, sheet_file
+from screens import HINT, rolled, sheet_file
 
-HINT = "Napovedu vypise: tarbik --help\n"
 ENV = {"PATH": "/usr/bin:/bin", "TERM": "dumb", "LANG": "C.UTF-8"}
 
 COLUMNS = ["rasa", "povolani", "sila", "sila_oprava", "obratnost", "obratnost_oprava", "odolnost",
@@ -79,9 +78,7 @@ class Arguments(unittest.TestCase):
         dwarf = sheet_file(3, 1, "12:34:56.78")
         header = (",".join(COLUMNS) + "\r\n").encode()
         with tempfile.TemporaryDirectory() as tmp:
-            good = os.path.join(tmp, "dwarf.txt")
-            with open(good, "wb") as f:
-                f.write(dwarf)
+            good = write(tmp, "dwarf.txt", dwarf)
             cases = [
                 # arguments, status, standard output (bytes, or a test of it), standard error
                 (("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78"), 0, dwarf, ""),
@@ -150,9 +147,7 @@ class FrozenClock(unittest.TestCase):
         # race, profession, the time the clock stands at
         for race, profession, time in [(7, 3, "11:20:30.45"), (1, 4, "23:59:59.99"), (5, 2, "00:00:00.00")]:
             with self.subTest(time=time), Session(env=frozen_clock(time)) as s:
-                screens.go_to(s, "sheet", race, profession)
-                s.type("e")
-                s.wait_for(screens.at_export_prompt, what="the export prompt")
+                screens.go_to(s, "export", race, profession)
                 screens.answer(s, "postava", lambda sc: sc.row(3).endswith("TXT: postava"))
                 s.wait_for(screens.at_farewell, what="the farewell")
                 self.assertEqual(s.wait_exit(), 0)

@@ -7,8 +7,8 @@ import unittest
 
 import harness
 from harness import Session
+from screens import HINT
 
-HINT = "Napovedu vypise: tarbik --help\n"
 VERSION = "tarbik 2.0b\nTarbik v.2.0b - autori projektu Tarbik, 2026\n"
 
 # Sequences the program writes when it takes the terminal: cursor and

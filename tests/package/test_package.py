@@ -153,7 +153,7 @@ class Packages(unittest.TestCase):
             self.assertIn(needle, text)
 
     def test_the_unpacked_program_runs_a_whole_session(self):
-        harness._BINARY = os.path.realpath(os.path.join(self.root, "usr/games/tarbik"))
+        harness.set_binary(os.path.realpath(os.path.join(self.root, "usr/games/tarbik")))
         with harness.Session() as s:
             screen = screens.go_to(s, "sheet", race=4, profession=4)
             sheet = screens.read_sheet(screen)

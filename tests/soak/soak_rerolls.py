@@ -46,9 +46,8 @@ import sys
 import tempfile
 import threading
 
-sys.dont_write_bytecode = True  # nothing is written into the source tree
-from sheet_rules import check_sheet  # noqa: E402
-from terminal import Terminal  # noqa: E402
+from sheet_rules import check_sheet
+from terminal import Terminal
 
 # The sheet's last row, written whole with every sheet.
 SHEET_END = b"Co chcete"

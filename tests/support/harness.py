@@ -50,12 +50,17 @@ def binary() -> str:
     return _BINARY
 
 
+def set_binary(path: str) -> None:
+    """The program that sessions start from now on."""
+    global _BINARY
+    _BINARY = path
+
+
 def main() -> None:
     """Entry point of every test script: python3 <script> <tarbik binary>."""
-    global _BINARY
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} <path to tarbik> [unittest arguments]")
-    _BINARY = os.path.realpath(sys.argv[1])
+    set_binary(os.path.realpath(sys.argv[1]))
     if not os.access(_BINARY, os.X_OK):
         sys.exit(f"{_BINARY}: not an executable")
     if shutil.which("tmux") is None:

@@ -146,9 +146,11 @@ def strip_escapes(data: bytes) -> bytes:
 # --- The screens and their checks -----------------------------------------
 
 BANNER = b"Tarbik verze 2.0b - autori projektu Tarbik, 2026\r\n"
+# The last line of every error on the command line.
+HINT = "Napovedu vypise: tarbik --help\n"
 MENU_TITLE = "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b          "
 MENU = [
-    "   TARBIK - program na generovani osobniho deniku do DrD   verze 2.0b",
+    MENU_TITLE.rstrip(),
     "",
     "  Generovat postavu ...... Enter",
     "  Konec programu ......... Escape",
@@ -348,7 +350,6 @@ def go_to(session: Waits, state: str, race: int = 3, profession: int = 1) -> Scr
 
 SEPARATOR = "\u2500" * 79
 ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
-ATTRIBUTES = ["strength", "dexterity", "constitution", "intelligence", "charisma"]
 
 # Row number, pattern (the whole row), names of the numbers it carries.
 _SHEET_ROWS = [

@@ -26,7 +26,8 @@ import unittest
 from typing import Callable
 
 import screens
-from screens import BLANK, Cell, Screen, Timeout, Waits  # noqa: F401
+import sheet_rules
+from screens import BG, FG, Cell, Screen, Timeout, Waits
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -35,12 +36,46 @@ from selenium.webdriver.common.keys import Keys
 
 import png
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 DEFAULT_TIMEOUT = 20.0
 POLL_INTERVAL = 0.05
 PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css",
               "/sw.js", "/manifest.webmanifest", "/icon.svg", "/licence.txt"}
+
+ENDED_LINE = "Program skoncil. Spustit znovu (Enter)"
+# Chromium's network emulation: no limits, and no network at all.
+FAST_LINK = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+OFFLINE = {**FAST_LINK, "offline": True}
+
+
+def sheet_colours(screen):
+    """Row (from 0) -> the foreground (PC colour number) of its first character that is not a blank."""
+    pc = {sgr: colour for colour, sgr in FG.items()}
+    colours = {}
+    for r in range(screens.ROWS):
+        cells = screen.text_cells(r + 1)
+        if cells:
+            colours[r] = pc.get(cells[0].fg)
+    return colours
+
+
+def check_sheet(test, screen):
+    """The sheet's layout, colours and values by the rules; gives (race, profession, attributes)."""
+    rolled, problems = sheet_rules.check_sheet(screen.rows, sheet_colours(screen))
+    test.assertEqual(problems, [], screen.dump())
+    test.assertEqual({c.bg for row in screen.cells for c in row if c.ch != " "}, {BG[0]}, "every character on black")
+    return rolled
+
+
+def assert_ended(test, s, status):
+    """The program has ended with the status; the page is given back for the next run."""
+    state = s.wait_ended()
+    test.assertEqual(state["status"], status)
+    test.assertEqual(state["ended_line"], ENDED_LINE, "the line below the screen offers a new run")
+    test.assertTrue(state["autowrap"], "autowrap switched back on")
+    test.assertTrue(s.screen().cursor_visible, "the cursor shown again")
+    return state
+
 
 _PAGE_DIR: str | None = None
 

@@ -12,10 +12,9 @@ import unittest
 import urllib.request
 
 import browser
-from browser import Session
+from browser import Session, assert_ended
 
 import screens
-from test_page import assert_ended
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, os.pardir, os.pardir)
@@ -156,8 +155,7 @@ caches.keys()
 
             # No network: Chromium's emulation, and the server gone too.
             s.driver.execute_cdp_cmd("Network.enable", {})
-            s.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-                "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            s.driver.execute_cdp_cmd("Network.emulateNetworkConditions", browser.OFFLINE)
             s.server.close()
             s.server = None
             s.driver.refresh()

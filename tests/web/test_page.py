@@ -7,44 +7,12 @@ import datetime
 import unittest
 
 import browser
-from browser import Session
+from browser import Session, assert_ended, check_sheet
 
 import screens
 from screens import BG, FG
 
 import rulebook
-import sheet_rules
-
-ENDED_LINE = "Program skoncil. Spustit znovu (Enter)"
-
-
-def sheet_colours(screen):
-    """Row (from 0) -> the foreground (PC colour number) of its first character that is not a blank."""
-    pc = {sgr: colour for colour, sgr in FG.items()}
-    colours = {}
-    for r in range(screens.ROWS):
-        cells = screen.text_cells(r + 1)
-        if cells:
-            colours[r] = pc.get(cells[0].fg)
-    return colours
-
-
-def check_sheet(test, screen):
-    """The sheet's layout, colours and values by the rules; gives (race, profession, attributes)."""
-    rolled, problems = sheet_rules.check_sheet(screen.rows, sheet_colours(screen))
-    test.assertEqual(problems, [], screen.dump())
-    test.assertEqual({c.bg for row in screen.cells for c in row if c.ch != " "}, {BG[0]}, "every character on black")
-    return rolled
-
-
-def assert_ended(test, s, status):
-    """The program has ended with the status; the page is given back for the next run."""
-    state = s.wait_ended()
-    test.assertEqual(state["status"], status)
-    test.assertEqual(state["ended_line"], ENDED_LINE, "the line below the screen offers a new run")
-    test.assertTrue(state["autowrap"], "autowrap switched back on")
-    test.assertTrue(s.screen().cursor_visible, "the cursor shown again")
-    return state
 
 
 class PageSession(unittest.TestCase):

@@ -6,11 +6,9 @@ own keyboard, which composes words before it hands them over."""
 import unittest
 
 import browser
-from browser import Session
+from browser import ENDED_LINE, Session, check_sheet
 
 import screens
-
-from test_page import ENDED_LINE, check_sheet
 
 PHONE = (844, 390)
 # The buttons below the screen and the key typed at a desk that each stands for.

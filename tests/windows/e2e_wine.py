@@ -91,7 +91,7 @@ class WineSession(harness.Session):
 
 class TarbikUnderWine(unittest.TestCase):
     def setUp(self):
-        harness._BINARY = WINE  # the program the sessions start
+        harness.set_binary(WINE)  # the program the sessions start
 
     def assert_console_given_back(self, s):
         before, after = s.console_states()
