@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "app/check_command.h"
-#include "app/program.h"
+#include "app/credits.h"
 #include "app/text_out.h"
 #include "app/version.h"
 #include "console/clock_time.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/roll_command.h"
-#include "console/platform.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

@@ -16,7 +16,7 @@
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
 
 namespace tarbik {
 

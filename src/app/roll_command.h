@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "console/generator.h"
-#include "console/platform.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

@@ -179,7 +179,7 @@ void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())
 
 SaveResult Console::close_text_file(TextFile& file) {
     flush();
-    if (file.overflowed()) return {SaveError::TooLarge};
+    if (file.overflowed()) return {FileError::TooLarge};
     return files_.save_file(file.name(), file.bytes());
 }
 

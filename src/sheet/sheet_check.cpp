@@ -10,7 +10,7 @@
 #include "console/text_file.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
 
 namespace tarbik {
 

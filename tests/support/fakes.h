@@ -200,7 +200,7 @@ public:
         if (before_save) before_save(name);
         SaveResult outcome = outcomes.empty() ? SaveResult{} : outcomes.front();
         if (!outcomes.empty()) outcomes.pop_front();
-        if (outcome.ok() && name.find('/') != std::string_view::npos) outcome = {SaveError::NotFound};
+        if (outcome.ok() && name.find('/') != std::string_view::npos) outcome = {FileError::NotFound};
         if (!outcome.ok()) {
             const auto existing = files.find(name);
             if (outcome.old_text_lost && existing != files.end()) existing->second.clear();

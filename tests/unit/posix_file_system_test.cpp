@@ -87,7 +87,7 @@ SaveResult save(PosixFileSystem& disk, const char* name, bool unprivileged) {
         return static_cast<int>(result.error) * 2 + (result.old_text_lost ? 1 : 0);
     });
     EXPECT_LT(status, 99) << "the child did not end by itself";
-    return {static_cast<SaveError>(status / 2), 0, status % 2 == 1};
+    return {static_cast<FileError>(status / 2), 0, status % 2 == 1};
 }
 
 // What stands under the name before the save; each target is made in an
@@ -195,16 +195,16 @@ TEST(PosixSave, AFolderOrAPipeUnderTheNameIsRefused) {
     struct Case {
         const char* what;
         void (*make)();
-        SaveError error;
+        FileError error;
     };
-    for (const Case& c : {Case{"a folder", [] { fs::create_directory("hrdina.txt"); }, SaveError::IsADirectory},
+    for (const Case& c : {Case{"a folder", [] { fs::create_directory("hrdina.txt"); }, FileError::IsADirectory},
                           Case{"a link to a folder",
                                [] {
                                    fs::create_directory("data");
                                    fs::create_directory_symlink("data", "hrdina.txt");
                                },
-                               SaveError::IsADirectory},
-                          Case{"a pipe", [] { ::mkfifo("hrdina.txt", 0644); }, SaveError::NotAFile}}) {
+                               FileError::IsADirectory},
+                          Case{"a pipe", [] { ::mkfifo("hrdina.txt", 0644); }, FileError::NotAFile}}) {
         TempDirectory dir;
         c.make();
         const std::string listing = dir.listing();
@@ -225,14 +225,14 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
         void (*make)();
         bool unprivileged;
         rlim_t size_limit;  // of files written, or RLIM_INFINITY
-        SaveError error;
+        FileError error;
         const char* listing;
     };
     const auto nothing = [] {};
     for (const Case& c : {
              Case{"a name with letters outside ASCII", "Kr\u010dma.txt", nothing, false, RLIM_INFINITY,
-                  SaveError::None, "Kr\u010dma.txt\n"},
-             Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, SaveError::NotFound, ""},
+                  FileError::None, "Kr\u010dma.txt\n"},
+             Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, FileError::NotFound, ""},
              Case{"a name in a read-only folder",
                   "ro/x.txt",
                   [] {
@@ -240,9 +240,9 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
                       ::chmod("ro", 0555);
                       ::chmod(".", 0777);
                   },
-                  true, RLIM_INFINITY, SaveError::AccessDenied, "ro\n"},
+                  true, RLIM_INFINITY, FileError::AccessDenied, "ro\n"},
              Case{"a text over the limit of a file's size", "velky.txt", [] { ::chmod(".", 0777); }, true, 10,
-                  SaveError::TooLarge, ""},
+                  FileError::TooLarge, ""},
          }) {
         TempDirectory dir;
         c.make();
@@ -260,7 +260,7 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
         const int status = in_child ? in_child_without_privileges(save_new_text) : save_new_text();
         EXPECT_EQ(status, static_cast<int>(c.error)) << c.what;
         EXPECT_EQ(dir.listing(), c.listing) << c.what;
-        if (c.error == SaveError::None) {
+        if (c.error == FileError::None) {
             EXPECT_EQ(read_file(c.name), kNew) << c.what;
         }
     }
@@ -277,45 +277,45 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
         Step step;
         int call;  // of the step
         int error;
-        SaveError reported;  // None: saved all the same, by the other way
+        FileError reported;  // None: saved all the same, by the other way
         bool lost;
         const char* texts;
     };
-    const auto saved = SaveError::None;
+    const auto saved = FileError::None;
     for (const Case& c : {
              // Created exclusively.
-             Case{&kNewName, Step::Open, 1, EACCES, SaveError::AccessDenied, false, ""},
-             Case{&kNewName, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, ""},
-             Case{&kNewName, Step::Sync, 1, EIO, SaveError::IoError, false, ""},
-             Case{&kNewName, Step::Close, 1, EDQUOT, SaveError::NoSpace, false, ""},
-             Case{&kNewName, Step::Write, 1, EXDEV, SaveError::Other, false, ""},
-             Case{&kDanglingLink, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, ""},
+             Case{&kNewName, Step::Open, 1, EACCES, FileError::AccessDenied, false, ""},
+             Case{&kNewName, Step::Write, 1, ENOSPC, FileError::NoSpace, false, ""},
+             Case{&kNewName, Step::Sync, 1, EIO, FileError::IoError, false, ""},
+             Case{&kNewName, Step::Close, 1, EDQUOT, FileError::NoSpace, false, ""},
+             Case{&kNewName, Step::Write, 1, EXDEV, FileError::Other, false, ""},
+             Case{&kDanglingLink, Step::Write, 1, ENOSPC, FileError::NoSpace, false, ""},
              // Replaced by a twin renamed over it.
-             Case{&kPlain, Step::Open, 1, EACCES, SaveError::AccessDenied, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Sync, 1, EIO, SaveError::IoError, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Close, 1, EDQUOT, SaveError::NoSpace, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Rename, 1, EROFS, SaveError::ReadOnly, false, "hrdina.txt: old\n"},
-             Case{&kPrivate, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Open, 1, EACCES, FileError::AccessDenied, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Write, 1, ENOSPC, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Sync, 1, EIO, FileError::IoError, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Close, 1, EDQUOT, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Rename, 1, EROFS, FileError::ReadOnly, false, "hrdina.txt: old\n"},
+             Case{&kPrivate, Step::Write, 1, ENOSPC, FileError::NoSpace, false, "hrdina.txt: old\n"},
              // No twin can be made, or none renamed over a mounted file:
              // rewritten in place.
              Case{&kPlain, Step::Open, 2, EACCES, saved, false, "hrdina.txt: new\n"},
              Case{&kPlain, Step::Rename, 1, EBUSY, saved, false, "hrdina.txt: new\n"},
              // Rewritten in place.
-             Case{&kHardLink, Step::Open, 1, EACCES, SaveError::AccessDenied, false,
+             Case{&kHardLink, Step::Open, 1, EACCES, FileError::AccessDenied, false,
                   "hrdina.txt: old\nkopie.txt: old\n"},
-             Case{&kHardLink, Step::Truncate, 1, EPERM, SaveError::AccessDenied, false,
+             Case{&kHardLink, Step::Truncate, 1, EPERM, FileError::AccessDenied, false,
                   "hrdina.txt: old\nkopie.txt: old\n"},
-             Case{&kHardLink, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
-             Case{&kHardLink, Step::Sync, 1, EIO, SaveError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
-             Case{&kHardLink, Step::Close, 1, EIO, SaveError::IoError, true, "hrdina.txt: new\nkopie.txt: new\n"},
-             Case{&kSymlink, Step::Truncate, 1, EPERM, SaveError::AccessDenied, false,
+             Case{&kHardLink, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Sync, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Close, 1, EIO, FileError::IoError, true, "hrdina.txt: new\nkopie.txt: new\n"},
+             Case{&kSymlink, Step::Truncate, 1, EPERM, FileError::AccessDenied, false,
                   "data/real.txt: old\nhrdina.txt: old\n"},
-             Case{&kSymlink, Step::Write, 1, ENOSPC, SaveError::NoSpace, true,
+             Case{&kSymlink, Step::Write, 1, ENOSPC, FileError::NoSpace, true,
                   "data/real.txt: empty\nhrdina.txt: empty\n"},
-             Case{&kWithAttribute, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\n"},
-             Case{&kReadOnlyFolder, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "ro/hrdina.txt: empty\n"},
-             Case{&kOtherUsers, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\n"},
+             Case{&kWithAttribute, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "hrdina.txt: empty\n"},
+             Case{&kReadOnlyFolder, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "ro/hrdina.txt: empty\n"},
+             Case{&kOtherUsers, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "hrdina.txt: empty\n"},
          }) {
         const Target& t = *c.target;
         constexpr const char* kSteps[] = {"open", "truncate", "write", "sync", "close", "rename", "remove"};
@@ -415,16 +415,16 @@ TEST(PosixSave, AnEndingSignalWaitsUntilTheSaveIsDone) {
 TEST(PosixSave, EachSystemErrorHasItsReason) {
     struct Case {
         int error;
-        SaveError reason;
+        FileError reason;
     };
-    for (const Case& c : {Case{0, SaveError::None}, Case{ENOENT, SaveError::NotFound},
-                          Case{ENOTDIR, SaveError::NotADirectory}, Case{EACCES, SaveError::AccessDenied},
-                          Case{EPERM, SaveError::AccessDenied}, Case{EROFS, SaveError::ReadOnly},
-                          Case{ENOSPC, SaveError::NoSpace}, Case{EDQUOT, SaveError::NoSpace},
-                          Case{EFBIG, SaveError::TooLarge}, Case{EISDIR, SaveError::IsADirectory},
-                          Case{ENAMETOOLONG, SaveError::BadName}, Case{EINVAL, SaveError::BadName},
-                          Case{EILSEQ, SaveError::BadName}, Case{EIO, SaveError::IoError},
-                          Case{EXDEV, SaveError::Other}}) {
+    for (const Case& c : {Case{0, FileError::None}, Case{ENOENT, FileError::NotFound},
+                          Case{ENOTDIR, FileError::NotADirectory}, Case{EACCES, FileError::AccessDenied},
+                          Case{EPERM, FileError::AccessDenied}, Case{EROFS, FileError::ReadOnly},
+                          Case{ENOSPC, FileError::NoSpace}, Case{EDQUOT, FileError::NoSpace},
+                          Case{EFBIG, FileError::TooLarge}, Case{EISDIR, FileError::IsADirectory},
+                          Case{ENAMETOOLONG, FileError::BadName}, Case{EINVAL, FileError::BadName},
+                          Case{EILSEQ, FileError::BadName}, Case{EIO, FileError::IoError},
+                          Case{EXDEV, FileError::Other}}) {
         const SaveResult result = save_error_of(c.error);
         EXPECT_EQ(result.error, c.reason) << c.error;
         EXPECT_EQ(result.system_code, c.error) << c.error;

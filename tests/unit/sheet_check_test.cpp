@@ -10,7 +10,7 @@
 
 #include "console/clock_time.h"
 #include "console/text_file.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
 #include "support/characters.h"
 #include "support/rulebook.h"
 

@@ -91,13 +91,13 @@ TEST(WindowsFileSystem, TakesTheNameAsUtf8) {
     WindowsFileSystem files;
     ASSERT_TRUE(save(files, "Kr\xC4\x8Dma.txt").ok());
     EXPECT_TRUE(fs::exists(fs::path(L"Kr\u010Dma.txt")));
-    EXPECT_EQ(save(files, "bad\xC4.txt").error, SaveError::BadName) << "not UTF-8";
+    EXPECT_EQ(save(files, "bad\xC4.txt").error, FileError::BadName) << "not UTF-8";
 }
 
 struct FailureCase {
     std::string name;
     std::string target;
-    SaveError error;
+    FileError error;
 };
 
 class WindowsFileSystemRefuses : public ::testing::TestWithParam<FailureCase> {};
@@ -118,25 +118,25 @@ TEST_P(WindowsFileSystemRefuses, WithTheReasonAndNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowsFileSystemRefuses,
-    ::testing::Values(FailureCase{"a folder under the name", "folder", SaveError::IsADirectory},
-                      FailureCase{"a missing folder", "nowhere/file.txt", SaveError::NotFound},
-                      FailureCase{"a character Windows refuses", "a<b.txt", SaveError::BadName},
-                      FailureCase{"an empty name", "", SaveError::NotFound},
+    ::testing::Values(FailureCase{"a folder under the name", "folder", FileError::IsADirectory},
+                      FailureCase{"a missing folder", "nowhere/file.txt", FileError::NotFound},
+                      FailureCase{"a character Windows refuses", "a<b.txt", FileError::BadName},
+                      FailureCase{"an empty name", "", FileError::NotFound},
                       // NTFS takes these as a stream of the file "ab" or "kept.txt".
-                      FailureCase{"a colon", "ab:c.txt", SaveError::BadName},
-                      FailureCase{"a colon after an existing name", "kept.txt:x", SaveError::BadName},
-                      FailureCase{"a colon in a folder's name", "folder/ab:c/d.txt", SaveError::BadName},
+                      FailureCase{"a colon", "ab:c.txt", FileError::BadName},
+                      FailureCase{"a colon after an existing name", "kept.txt:x", FileError::BadName},
+                      FailureCase{"a colon in a folder's name", "folder/ab:c/d.txt", FileError::BadName},
                       // Windows drops a name's last dots and blanks.
-                      FailureCase{"a name ending in a dot", "ab.", SaveError::BadName},
-                      FailureCase{"a name ending in dots", "kept.txt..", SaveError::BadName},
-                      FailureCase{"a name ending in a blank", "ab ", SaveError::BadName},
-                      FailureCase{"a folder's name ending in a dot", "folder./c.txt", SaveError::BadName},
-                      FailureCase{"a folder's name ending in a blank", "folder \\c.txt", SaveError::BadName}));
+                      FailureCase{"a name ending in a dot", "ab.", FileError::BadName},
+                      FailureCase{"a name ending in dots", "kept.txt..", FileError::BadName},
+                      FailureCase{"a name ending in a blank", "ab ", FileError::BadName},
+                      FailureCase{"a folder's name ending in a dot", "folder./c.txt", FileError::BadName},
+                      FailureCase{"a folder's name ending in a blank", "folder \\c.txt", FileError::BadName}));
 
 struct InjectedCase {
     FailingFileSystem::Op op;
     DWORD error;
-    SaveError expected;
+    FileError expected;
 };
 
 class WindowsFileSystemFails : public ::testing::TestWithParam<InjectedCase> {};
@@ -162,11 +162,11 @@ TEST_P(WindowsFileSystemFails, RemovesANewFileAndSaysWhenOldTextIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowsFileSystemFails,
-    ::testing::Values(InjectedCase{FailingFileSystem::Op::Write, ERROR_DISK_FULL, SaveError::NoSpace},
-                      InjectedCase{FailingFileSystem::Op::Write, ERROR_WRITE_FAULT, SaveError::IoError},
-                      InjectedCase{FailingFileSystem::Op::Flush, ERROR_HANDLE_DISK_FULL, SaveError::NoSpace},
-                      InjectedCase{FailingFileSystem::Op::Close, ERROR_GEN_FAILURE, SaveError::IoError},
-                      InjectedCase{FailingFileSystem::Op::Write, 9999, SaveError::Other}));
+    ::testing::Values(InjectedCase{FailingFileSystem::Op::Write, ERROR_DISK_FULL, FileError::NoSpace},
+                      InjectedCase{FailingFileSystem::Op::Write, ERROR_WRITE_FAULT, FileError::IoError},
+                      InjectedCase{FailingFileSystem::Op::Flush, ERROR_HANDLE_DISK_FULL, FileError::NoSpace},
+                      InjectedCase{FailingFileSystem::Op::Close, ERROR_GEN_FAILURE, FileError::IoError},
+                      InjectedCase{FailingFileSystem::Op::Write, 9999, FileError::Other}));
 
 }  // namespace
 }  // namespace tarbik

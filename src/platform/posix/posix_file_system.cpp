@@ -111,27 +111,27 @@ bool has_own_attributes(int fd) {
     return false;
 }
 
-SaveResult not_a_file() { return {SaveError::NotAFile}; }
+SaveResult not_a_file() { return {FileError::NotAFile}; }
 
 }  // namespace
 
 SaveResult save_error_of(int error) {
     switch (error) {
         case 0: return {};
-        case ENOENT: return {SaveError::NotFound, error};
-        case ENOTDIR: return {SaveError::NotADirectory, error};
+        case ENOENT: return {FileError::NotFound, error};
+        case ENOTDIR: return {FileError::NotADirectory, error};
         case EACCES:
-        case EPERM: return {SaveError::AccessDenied, error};
-        case EROFS: return {SaveError::ReadOnly, error};
+        case EPERM: return {FileError::AccessDenied, error};
+        case EROFS: return {FileError::ReadOnly, error};
         case ENOSPC:
-        case EDQUOT: return {SaveError::NoSpace, error};
-        case EFBIG: return {SaveError::TooLarge, error};
-        case EISDIR: return {SaveError::IsADirectory, error};
+        case EDQUOT: return {FileError::NoSpace, error};
+        case EFBIG: return {FileError::TooLarge, error};
+        case EISDIR: return {FileError::IsADirectory, error};
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ: return {SaveError::BadName, error};
-        case EIO: return {SaveError::IoError, error};
-        default: return {SaveError::Other, error};
+        case EILSEQ: return {FileError::BadName, error};
+        case EIO: return {FileError::IoError, error};
+        default: return {FileError::Other, error};
     }
 }
 

@@ -51,10 +51,10 @@ bool download_name_ok(std::string_view name) {
 }
 
 SaveResult WebFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
-    if (!download_name_ok(name)) return {SaveError::BadName};
+    if (!download_name_ok(name)) return {FileError::BadName};
     const int failed = tarbik_web_download(name.data(), static_cast<int>(name.size()), bytes.data(),
                                            static_cast<int>(bytes.size()));
-    if (failed != 0) return {SaveError::IoError};
+    if (failed != 0) return {FileError::IoError};
     return {};
 }
 

@@ -39,26 +39,26 @@ SaveResult save_error_of_windows(std::uint32_t error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH: return {SaveError::NotFound, code};
-        case ERROR_DIRECTORY: return {SaveError::NotADirectory, code};
+        case ERROR_BAD_NETPATH: return {FileError::NotFound, code};
+        case ERROR_DIRECTORY: return {FileError::NotADirectory, code};
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_PRIVILEGE_NOT_HELD: return {SaveError::AccessDenied, code};
-        case ERROR_WRITE_PROTECT: return {SaveError::ReadOnly, code};
+        case ERROR_PRIVILEGE_NOT_HELD: return {FileError::AccessDenied, code};
+        case ERROR_WRITE_PROTECT: return {FileError::ReadOnly, code};
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return {SaveError::NoSpace, code};
-        case ERROR_FILE_TOO_LARGE: return {SaveError::TooLarge, code};
+        case ERROR_HANDLE_DISK_FULL: return {FileError::NoSpace, code};
+        case ERROR_FILE_TOO_LARGE: return {FileError::TooLarge, code};
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
         case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_NO_UNICODE_TRANSLATION: return {SaveError::BadName, code};
+        case ERROR_NO_UNICODE_TRANSLATION: return {FileError::BadName, code};
         case ERROR_CRC:
         case ERROR_WRITE_FAULT:
         case ERROR_READ_FAULT:
         case ERROR_GEN_FAILURE:
-        case ERROR_IO_DEVICE: return {SaveError::IoError, code};
-        default: return {SaveError::Other, code};
+        case ERROR_IO_DEVICE: return {FileError::IoError, code};
+        default: return {FileError::Other, code};
     }
 }
 
@@ -74,7 +74,7 @@ SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const c
 
     const DWORD attributes = ::GetFileAttributesW(path.data());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {SaveError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
+        return {FileError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
     }
     bool created = true;
     HANDLE file = create_file(path.data(), CREATE_NEW);

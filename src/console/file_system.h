@@ -1,0 +1,42 @@
+// The file system: a whole text saved under a name. Each platform
+// implements it in src/platform/<name>/; tests keep their files in memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tarbik {
+
+// Why a file could not be saved, in terms every platform can give.
+enum class FileError : std::uint8_t {
+    None,
+    NotFound,       // a folder of the path does not exist
+    NotADirectory,  // a part of the path is not a folder
+    AccessDenied,
+    ReadOnly,       // the disk or file system is read-only
+    NoSpace,        // the disk or the user's quota is full
+    TooLarge,       // the file would exceed a size limit
+    IsADirectory,   // a folder stands under the name
+    NotAFile,       // something else than a plain file stands under the name (a pipe, a device)
+    BadName,        // the file system does not take such a name
+    IoError,
+    Other,          // see SaveResult::system_code
+};
+
+struct SaveResult {
+    FileError error = FileError::None;
+    int system_code = 0;         // the system's own error number, for Other
+    bool old_text_lost = false;  // an existing file was emptied and could not be rewritten
+    bool ok() const { return error == FileError::None; }
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Saves `bytes` as the whole text of the file `name` (relative to the
+    // current directory), creating it or replacing an existing file's text.
+    virtual SaveResult save_file(std::string_view name, std::span<const char> bytes) = 0;
+};
+
+}  // namespace tarbik
