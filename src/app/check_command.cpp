@@ -9,45 +9,20 @@
 #include "app/text_out.h"
 #include "console/clock_time.h"
 #include "console/number.h"
+#include "sheet/file_reasons.h"
 #include "sheet/sheet_check.h"
 
 namespace tarbik {
 
 namespace {
 
-// Why a file could not be read, in words.
-std::string_view read_error_text(int error) {
-    switch (error) {
-        case ENOENT: return "soubor neexistuje";
-        case ENOTDIR: return "cast cesty neni adresar";
-        case EACCES:
-        case EPERM: return "pristup odepren";
-        case EISDIR: return "je to adresar";
-        default: return {};
-    }
-}
-
-// The file's first bytes, up to one more than a sheet can have.
-struct FileText {
-    std::array<char, kSheetTextMax + 1> bytes{};
-    std::size_t size = 0;
-    int error = 0;  // errno of the open or the read that failed, or 0
-};
-
-void read_file(const char* name, FileText& text) {
-    text.size = 0;
-    text.error = 0;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        text.error = errno != 0 ? errno : EIO;
-        return;
-    }
-    text.size = std::fread(text.bytes.data(), 1, text.bytes.size(), file);
-    if (std::ferror(file)) text.error = errno != 0 ? errno : EIO;
-    std::fclose(file);
-}
-
 void put_number(std::FILE* out, std::int32_t value) { put(out, decimal_text(value).view()); }
+
+struct ErrorStream {
+    std::FILE* file;
+    void write_text(std::string_view text) { put(file, text); }
+    void write_number(std::int32_t value) { put_number(file, value); }
+};
 
 void put_names(std::FILE* out, const CharacterSheet& sheet) {
     put(out, race_entry(sheet.race).sheet_name);
@@ -127,31 +102,29 @@ int put_verdict(std::FILE* out, const SheetCheck& check) {
 
 }  // namespace
 
-int check_sheet_files(std::span<const char* const> names, std::FILE* out, std::FILE* err) {
+int check_sheet_files(std::span<const char* const> names, FileSystem& files, std::FILE* out, std::FILE* err) {
     // Held in place: a sheet's bytes and the answer for them.
-    static FileText text;
+    static std::array<char, kSheetTextMax> text;
     static SheetCheck check;
     int status = 0;
     for (const char* name : names) {
-        read_file(name, text);
-        if (text.error != 0) {
+        const ReadResult read = files.read_file(name, text);
+        if (read.error == FileError::TooLarge) {
+            check = check_oversized_text();
+        } else if (!read.ok()) {
             std::fflush(out);
             put(err, "tarbik: soubor \"");
             put_argument(err, name);
             put(err, "\" nelze precist: ");
-            const std::string_view reason = read_error_text(text.error);
-            if (reason.empty()) {
-                put(err, "chyba cislo ");
-                put_number(err, text.error);
-            } else {
-                put(err, reason);
-            }
+            ErrorStream words{err};
+            write_reason(words, read_reason(read.error), read.system_code);
             put(err, "\n");
             std::fflush(err);
             status = 2;
             continue;
+        } else {
+            check = check_sheet_text({text.data(), read.size});
         }
-        check = check_sheet_text({text.bytes.data(), text.size});
         put_argument(out, name);
         put(out, ": ");
         status = std::max(status, put_verdict(out, check));

@@ -13,31 +13,18 @@
 #include "app/text_out.h"
 #include "app/version.h"
 #include "console/clock_time.h"
+#include "native_platform.h"
 #include "rules/character.h"
 
 namespace tarbik {
 
 namespace {
 
-// The lines of the usage that differ on Windows: "/?" asks for it too, the
-// console there has no job control, the program no manual page, and what
-// ends it with status 1 is a console that is not there or has gone.
-#if defined(_WIN32)
-#define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | /? | --version]\n"
-#define TARBIK_SUSPEND_KEY ""
-#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice nebo zadna konzole Windows pro obrazovku,\n"
-#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n"
-#define TARBIK_DETAILS "Podrobnosti: README.txt vedle tarbik.exe\n"
-#else
-#define TARBIK_USAGE_LINE "Pouziti: tarbik [--help | --version]\n"
-#define TARBIK_SUSPEND_KEY "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
-#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n"
-#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C\n"
-#define TARBIK_DETAILS "Podrobnosti: man 6 tarbik\n"
-#endif
-
-constexpr std::string_view kUsage =
-    TARBIK_USAGE_LINE
+// The usage, around the lines that differ from one platform to another
+// (native_platform.h): "/?" asks for it on Windows, whose console has no job
+// control, whose program has no manual page, and where what ends it with
+// status 1 is a console that is not there or has gone.
+constexpr std::string_view kUsageCommands =
     "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh]\n"
     "                [--format F]\n"
     "         tarbik --overit SOUBOR...\n"
@@ -78,8 +65,8 @@ constexpr std::string_view kUsage =
     "  E              u deniku: ulozit denik do textoveho souboru\n"
     "  N              u deniku: nahazet postavu znovu\n"
     "  jina klavesa   u deniku: konec programu\n"
-    "  Ctrl-C         okamzity konec programu\n"
-    TARBIK_SUSPEND_KEY
+    "  Ctrl-C         okamzity konec programu\n";
+constexpr std::string_view kUsageExport =
     "\n"
     "Export: nazev souboru ma nejvyse 8 znaku (delsi se zkrati), pripona .txt se\n"
     "doplni. Soubor se ulozi vzhledem k aktualnimu adresari; existujici soubor\n"
@@ -87,15 +74,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Navratove hodnoty:\n"
     "  0    konec pres zaverecnou obrazovku; postavy vypsany; denik odpovida\n"
-    "       pravidlum a hodiny ho mohou dat\n"
-    TARBIK_EXIT_1
+    "       pravidlum a hodiny ho mohou dat\n";
+constexpr std::string_view kUsageStatuses =
     "       nebo vystup, ktery nelze zapsat; denik neodpovida pravidlum nebo\n"
     "       ho zadny cas dne neda\n"
     "  2    chybny argument na prikazovem radku; soubor neni denik nebo ho\n"
-    "       nelze precist\n"
-    TARBIK_EXIT_255
-    "\n"
-    TARBIK_DETAILS;
+    "       nelze precist\n";
 
 // --version: this line, then the farewell's credits line.
 constexpr std::string_view kVersionLine = "tarbik " TARBIK_VERSION "\n";
@@ -110,10 +94,7 @@ constexpr std::string_view kFormatOption = "--format";
 constexpr std::string_view kCheckOption = "--overit";
 
 bool is_help(std::string_view argument) {
-#if defined(_WIN32)
-    if (argument == "/?") return true;
-#endif
-    return argument == "--help" || argument == "-h";
+    return argument == "--help" || argument == "-h" || (!native::kHelpSwitch.empty() && argument == native::kHelpSwitch);
 }
 bool is_version(std::string_view argument) { return argument == "--version"; }
 
@@ -302,24 +283,28 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
     return line;
 }
 
-std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, std::FILE* out, std::FILE* err) {
+std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, FileSystem& files, std::FILE* out,
+                                       std::FILE* err) {
     switch (line.request) {
         case CommandLineRequest::Run: return std::nullopt;
-        case CommandLineRequest::Help: return print(out, err, {kUsage});
+        case CommandLineRequest::Help:
+            return print(out, err,
+                         {native::kUsageLine, kUsageCommands, native::kSuspendKey, kUsageExport, native::kExitOne,
+                          kUsageStatuses, native::kExitBreak, "\n", native::kDetails});
         case CommandLineRequest::Version: return print(out, err, {kVersionLine, kFarewellCredits, "\n"});
         case CommandLineRequest::Roll: return roll_characters(line.roll, clock, out, err);
-        case CommandLineRequest::Check: return check_sheet_files(line.files, out, err);
+        case CommandLineRequest::Check: return check_sheet_files(line.files, files, out, err);
         case CommandLineRequest::Error: break;
     }
     return report(line, err);
 }
 
-std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, std::FILE* out,
-                                       std::FILE* err) {
+std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, FileSystem& files,
+                                       std::FILE* out, std::FILE* err) {
     const std::span<const char* const> arguments =
         argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
                  : std::span<const char* const>();
-    return answer_command_line(parse_command_line(arguments), clock, out, err);
+    return answer_command_line(parse_command_line(arguments), clock, files, out, err);
 }
 
 }  // namespace tarbik

@@ -4,15 +4,11 @@
 #include <cerrno>
 #include <string_view>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "app/text_out.h"
 #include "console/clock_time.h"
 #include "console/number.h"
 #include "console/text_file.h"
+#include "native_platform.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
@@ -135,10 +131,8 @@ void write_json_line(Output& out, const CharacterSheet& sheet, const ClockText& 
 }  // namespace
 
 int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_file, std::FILE* err) {
-#if defined(_WIN32)
     // The bytes as they are: CR LF where the formats have it, and no CR added.
-    _setmode(_fileno(out_file), _O_BINARY);
-#endif
+    native::binary_output(out_file);
     const std::int32_t start = hundredth_of_day(request.time ? *request.time : clock.time_of_day());
     Output out(out_file);
     if (request.format == RollFormat::Csv) write_csv_header(out);

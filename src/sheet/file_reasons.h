@@ -9,8 +9,9 @@
 
 namespace tarbik {
 
-// The words for a save that failed; empty for Other.
+// The words for a save that failed, and for a read; empty for Other.
 std::string_view save_reason(FileError error);
+std::string_view read_reason(FileError error);
 
 // The reason in words or, when there are none, the system's error number
 // ("chyba cislo N"); `out` takes write_text and write_number, as the

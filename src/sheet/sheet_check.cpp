@@ -175,8 +175,10 @@ ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
     return times;
 }
 
+SheetCheck check_oversized_text() { return not_a_sheet(SheetProblem::TooLarge, 0); }
+
 SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
-    if (text.size() > kSheetTextMax) return not_a_sheet(SheetProblem::TooLarge, 0);
+    if (text.size() > kSheetTextMax) return check_oversized_text();
 
     // The form: the lines of any exported sheet, numbers and names aside.
     CharacterSheet model_sheet;

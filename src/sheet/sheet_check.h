@@ -88,4 +88,8 @@ using ClockSearch = ClockTimes (*)(const CharacterSheet&);
 // day's search; a search over fewer times gives it.
 SheetCheck check_sheet_text(std::string_view text, ClockSearch search = clock_times_rolling);
 
+// The answer for a text of more than kSheetTextMax bytes, which a read with
+// that limit does not hold.
+SheetCheck check_oversized_text();
+
 }  // namespace tarbik

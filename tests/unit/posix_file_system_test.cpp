@@ -1,15 +1,21 @@
 // Saving through the POSIX file system on a real disk: what each kind of
-// target keeps of its meaning, and what each failing step leaves.
+// target keeps of its meaning, and what each failing step leaves; reading a
+// whole small file, and refusing at once what is none.
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -429,6 +435,88 @@ TEST(PosixSave, EachSystemErrorHasItsReason) {
         EXPECT_EQ(result.error, c.reason) << c.error;
         EXPECT_EQ(result.system_code, c.error) << c.error;
     }
+}
+
+// A read takes a plain file's bytes up to the limit, and answers anything
+// else at once with its reason: nothing is waited on (a pipe with no writer,
+// a device whose bytes never end), and the next read is answered too.
+TEST(PosixRead, APlainFileIsReadAndAnythingElseRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        FileError error;
+        std::size_t size = 0;
+    };
+    const Case cases[] = {
+        {"a plain file", [] { write("hrdina.txt", kNew); }, FileError::None, kNew.size()},
+        {"a file of the limit's size", [] { write("hrdina.txt", std::string(64, 'x')); }, FileError::None, 64},
+        {"a file one byte larger", [] { write("hrdina.txt", std::string(65, 'x')); }, FileError::TooLarge},
+        {"an empty file", [] { write("hrdina.txt", ""); }, FileError::None, 0},
+        {"a link to a file",
+         [] {
+             write("data.txt", kNew);
+             fs::create_symlink("data.txt", "hrdina.txt");
+         },
+         FileError::None, kNew.size()},
+        {"nothing", [] {}, FileError::NotFound},
+        {"a link to nothing", [] { fs::create_symlink("none.txt", "hrdina.txt"); }, FileError::NotFound},
+        {"a folder", [] { fs::create_directory("hrdina.txt"); }, FileError::IsADirectory},
+        {"a pipe without a writer", [] { ::mkfifo("hrdina.txt", 0644); }, FileError::NotAFile},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "hrdina.txt"); }, FileError::NotAFile},
+        {"a socket",
+         [] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strcpy(address.sun_path, "hrdina.txt");
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);
+         },
+         FileError::NotAFile},
+        {"a loop of links",
+         [] {
+             fs::create_symlink("b", "hrdina.txt");
+             fs::create_symlink("hrdina.txt", "b");
+         },
+         FileError::LinkLoop},
+        {"a file as a folder of the path", [] { write("hrdina.txt", kNew); }, FileError::NotADirectory},
+    };
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        c.make();
+        const std::string name = c.error == FileError::NotADirectory ? "hrdina.txt/x" : "hrdina.txt";
+        PosixFileSystem disk;
+        std::array<char, 64> into{};
+        // A read that waited would hang: the alarm ends the test instead.
+        ::alarm(10);
+        const auto start = std::chrono::steady_clock::now();
+        const ReadResult read = disk.read_file(name, into);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::alarm(0);
+        EXPECT_LT(took, std::chrono::seconds(1)) << c.what;
+        EXPECT_EQ(read.error, c.error) << c.what;
+        if (c.error == FileError::None) {
+            EXPECT_EQ(read.size, c.size) << c.what;
+            std::ifstream file(name, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(std::string(into.data(), read.size), text) << c.what;
+        }
+        // The same disk answers the next name as well.
+        write("denik.txt", kNew);
+        EXPECT_EQ(disk.read_file("denik.txt", into).size, kNew.size()) << c.what;
+    }
+}
+
+TEST(PosixRead, AFileThePlayerMayNotReadIsRefused) {
+    TempDirectory dir;
+    write("hrdina.txt", kNew);
+    ::chmod("hrdina.txt", 0200);
+    const int status = in_child_without_privileges([] {
+        PosixFileSystem disk;
+        std::array<char, 64> into{};
+        return disk.read_file("hrdina.txt", into).error == FileError::AccessDenied ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The browser's local time of day and a pause that gives the page its turn.
 #pragma once
 
-#include "console/platform.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

@@ -58,4 +58,6 @@ SaveResult WebFileSystem::save_file(std::string_view name, std::span<const char>
     return {};
 }
 
+ReadResult WebFileSystem::read_file(std::string_view, std::span<char>) { return {FileError::NotFound}; }
+
 }  // namespace tarbik

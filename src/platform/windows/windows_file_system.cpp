@@ -49,6 +49,7 @@ SaveResult save_error_of_windows(std::uint32_t error) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return {FileError::NoSpace, code};
         case ERROR_FILE_TOO_LARGE: return {FileError::TooLarge, code};
+        case ERROR_CANT_RESOLVE_FILENAME: return {FileError::LinkLoop, code};
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
         case ERROR_FILENAME_EXCED_RANGE:
@@ -62,15 +63,69 @@ SaveResult save_error_of_windows(std::uint32_t error) {
     }
 }
 
-SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
-    if (name.empty()) return save_error_of_windows(ERROR_PATH_NOT_FOUND);
-    if (name.size() >= kMaxPath) return save_error_of_windows(ERROR_FILENAME_EXCED_RANGE);
-    std::array<wchar_t, kMaxPath> path{};
+namespace {
+
+using WidePath = std::array<wchar_t, kMaxPath>;
+
+// The name in UTF-16, as Windows keeps it; the error when it has no such name.
+DWORD wide_name(std::string_view name, WidePath& path) {
+    if (name.empty()) return ERROR_PATH_NOT_FOUND;
+    if (name.size() >= kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
     const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
                                              path.data(), static_cast<int>(path.size() - 1));
-    if (length <= 0) return save_error_of_windows(ERROR_NO_UNICODE_TRANSLATION);
+    if (length <= 0) return ERROR_NO_UNICODE_TRANSLATION;
     const std::wstring_view wide(path.data(), static_cast<std::size_t>(length));
-    if (wide.find(L'\0') != std::wstring_view::npos || !name_kept(wide)) return save_error_of_windows(ERROR_INVALID_NAME);
+    if (wide.find(L'\0') != std::wstring_view::npos || !name_kept(wide)) return ERROR_INVALID_NAME;
+    return ERROR_SUCCESS;
+}
+
+ReadResult read_error_of_windows(DWORD error) {
+    const SaveResult reason = save_error_of_windows(error);
+    return {reason.error, reason.system_code};
+}
+
+}  // namespace
+
+ReadResult WindowsFileSystem::read_file(std::string_view name, std::span<char> into) {
+    WidePath path{};
+    if (const DWORD error = wide_name(name, path); error != ERROR_SUCCESS) return read_error_of_windows(error);
+    const DWORD attributes = ::GetFileAttributesW(path.data());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {FileError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
+    }
+    HANDLE file = ::CreateFileW(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return read_error_of_windows(::GetLastError());
+    ReadResult result;
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        result = {FileError::NotAFile};
+    } else {
+        // The bytes into `into`, then one more read to tell whether any are left.
+        char more = 0;
+        for (;;) {
+            const bool full = result.size == into.size();
+            DWORD got = 0;
+            char* at = full ? &more : into.data() + result.size;
+            const auto wanted = static_cast<DWORD>(full ? 1 : std::min<std::size_t>(into.size() - result.size, 1U << 20));
+            if (!::ReadFile(file, at, wanted, &got, nullptr)) {
+                result = read_error_of_windows(::GetLastError());
+                break;
+            }
+            if (got == 0) break;
+            if (full) {
+                result = {FileError::TooLarge};
+                break;
+            }
+            result.size += got;
+        }
+    }
+    ::CloseHandle(file);
+    return result;
+}
+
+SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
+    WidePath path{};
+    if (const DWORD error = wide_name(name, path); error != ERROR_SUCCESS) return save_error_of_windows(error);
 
     const DWORD attributes = ::GetFileAttributesW(path.data());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -1,9 +1,9 @@
-// Saving a file on Windows.
+// Saving and reading a file on Windows, by its UTF-16 name.
 #pragma once
 
 #include <cstdint>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -17,6 +17,9 @@ public:
     // flushed, closed), so that the name keeps meaning what it meant: its
     // links, attributes and permissions stay as they were.
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
+    // A plain file on a disk only: a device (CON, NUL, COM1, ...) or a pipe
+    // is NotAFile, refused before a byte is read.
+    ReadResult read_file(std::string_view name, std::span<char> into) override;
 
 protected:
     // The calls a save is made of, each returning what the Windows call

@@ -1,0 +1,16 @@
+// The web page's terminal: the ANSI terminal over the page's xterm.js.
+#include "native_platform.h"
+#include "platform/web/web_port.h"
+#include "terminal/ansi_terminal.h"
+
+namespace tarbik::native {
+
+Terminal& terminal() {
+    static WebPort port;
+    static AnsiTerminal terminal(port);
+    return terminal;
+}
+
+const char* console_unusable() { return nullptr; }
+
+}  // namespace tarbik::native
