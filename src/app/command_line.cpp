@@ -99,12 +99,11 @@ bool is_help(std::string_view argument) {
 bool is_version(std::string_view argument) { return argument == "--version"; }
 
 // Writes the whole text or reports on `err` that it could not.
-int print(std::FILE* out, std::FILE* err, std::initializer_list<std::string_view> text) {
-    bool written = true;
-    for (const std::string_view part : text) written = written && put(out, part);
-    if (written && std::fflush(out) == 0) return 0;
-    put(err, "tarbik: vystup nelze zapsat\n");
-    return 1;
+int print(std::FILE* out_file, std::FILE* err_file, std::initializer_list<std::string_view> text) {
+    TextOut out(out_file);
+    TextOut err(err_file);
+    for (const std::string_view part : text) out.write_text(part);
+    return out.finish(0, err);
 }
 
 // Decimal digits only, as a number; one beyond 32 bits is held as the largest.
@@ -213,14 +212,18 @@ CommandLine parse_roll(std::span<const char* const> arguments) {
 
 // The names of a catalogue in lower case, "hobit, kuduk, ...".
 template <std::size_t N>
-void put_names(std::FILE* err, const std::array<CatalogueEntry, N>& catalogue) {
+void write_names(TextOut& err, const std::array<CatalogueEntry, N>& catalogue) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (i > 0) put(err, ", ");
-        for (const char ch : catalogue[i].sheet_name) std::fputc(lower(ch), err);
+        if (i > 0) err.write_text(", ");
+        for (const char ch : catalogue[i].sheet_name) {
+            const char folded = lower(ch);
+            err.write_text({&folded, 1});
+        }
     }
 }
 
-int report(const CommandLine& line, std::FILE* err) {
+int report(const CommandLine& line, std::FILE* err_file) {
+    TextOut err(err_file);
     // Each message: the text before the argument, and after it.
     std::string_view before;
     std::string_view after;
@@ -238,18 +241,18 @@ int report(const CommandLine& line, std::FILE* err) {
         case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv nebo json)"; break;
         case ArgumentError::NoFile: before = "chybi soubor za volbou"; break;
     }
-    put(err, "tarbik: ");
-    put(err, before);
-    put(err, " \"");
-    put_argument(err, line.argument);
-    put(err, "\"");
-    put(err, after);
-    if (line.error == ArgumentError::Race) put_names(err, race_catalogue);
-    if (line.error == ArgumentError::Profession) put_names(err, profession_catalogue);
-    if (line.error == ArgumentError::Race || line.error == ArgumentError::Profession) put(err, ")");
-    put(err, "\n");
-    put(err, kHint);
-    std::fflush(err);
+    err.write_text("tarbik: ");
+    err.write_text(before);
+    err.write_text(" \"");
+    err.write_argument(line.argument);
+    err.write_text("\"");
+    err.write_text(after);
+    if (line.error == ArgumentError::Race) write_names(err, race_catalogue);
+    if (line.error == ArgumentError::Profession) write_names(err, profession_catalogue);
+    if (line.error == ArgumentError::Race || line.error == ArgumentError::Profession) err.write_text(")");
+    err.write_text("\n");
+    err.write_text(kHint);
+    err.flush();
     return 2;
 }
 

@@ -1,12 +1,10 @@
 #include "app/roll_command.h"
 
 #include <array>
-#include <cerrno>
 #include <string_view>
 
 #include "app/text_out.h"
 #include "console/clock_time.h"
-#include "console/number.h"
 #include "console/text_file.h"
 #include "native_platform.h"
 #include "rules/character.h"
@@ -48,84 +46,57 @@ constexpr std::array<Column, 18> kColumns{{
 }};
 constexpr std::string_view kTimeColumn = "cas";
 
-// Standard output, which remembers the first write that failed and why.
-class Output {
-public:
-    explicit Output(std::FILE* file) : file_(file) {}
-
-    void text(std::string_view text) {
-        if (failed_) return;
-        if (!put(file_, text)) fail();
-    }
-    void number(std::int32_t value) { text(decimal_text(value).view()); }
-    void flush() {
-        if (!failed_ && std::fflush(file_) != 0) fail();
-    }
-    bool failed() const { return failed_; }
-    bool reader_gone() const { return error_ == EPIPE; }
-
-private:
-    void fail() {
-        failed_ = true;
-        error_ = errno;
-    }
-
-    std::FILE* file_;
-    bool failed_ = false;
-    int error_ = 0;
-};
-
-void write_sheet(Output& out, const CharacterSheet& sheet) {
+void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     TextFile file;
     file.open({});
     write_export(file, sheet);
-    out.text({file.bytes().data(), file.bytes().size()});
+    out.write_text({file.bytes().data(), file.bytes().size()});
 }
 
-void write_csv_header(Output& out) {
+void write_csv_header(TextOut& out) {
     for (const Column& column : kColumns) {
-        out.text(column.name);
-        out.text(",");
+        out.write_text(column.name);
+        out.write_text(",");
     }
-    out.text(kTimeColumn);
-    out.text("\r\n");
+    out.write_text(kTimeColumn);
+    out.write_text("\r\n");
 }
 
 // No value needs quoting: the names are capitals, the numbers digits.
-void write_csv_row(Output& out, const CharacterSheet& sheet, const ClockText& time) {
+void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
     for (const Column& column : kColumns) {
         if (column.number) {
-            out.number(sheet.*column.number);
+            out.write_number(sheet.*column.number);
         } else {
-            out.text(sheet.*column.text);
+            out.write_text(sheet.*column.text);
         }
-        out.text(",");
+        out.write_text(",");
     }
-    out.text(time.view());
-    out.text("\r\n");
+    out.write_text(time.view());
+    out.write_text("\r\n");
 }
 
 // No string needs escaping, for the same reason.
-void write_json_line(Output& out, const CharacterSheet& sheet, const ClockText& time) {
-    out.text("{");
+void write_json_line(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
+    out.write_text("{");
     for (const Column& column : kColumns) {
-        out.text("\"");
-        out.text(column.name);
-        out.text("\":");
+        out.write_text("\"");
+        out.write_text(column.name);
+        out.write_text("\":");
         if (column.number) {
-            out.number(sheet.*column.number);
+            out.write_number(sheet.*column.number);
         } else {
-            out.text("\"");
-            out.text(sheet.*column.text);
-            out.text("\"");
+            out.write_text("\"");
+            out.write_text(sheet.*column.text);
+            out.write_text("\"");
         }
-        out.text(",");
+        out.write_text(",");
     }
-    out.text("\"");
-    out.text(kTimeColumn);
-    out.text("\":\"");
-    out.text(time.view());
-    out.text("\"}\n");
+    out.write_text("\"");
+    out.write_text(kTimeColumn);
+    out.write_text("\":\"");
+    out.write_text(time.view());
+    out.write_text("\"}\n");
 }
 
 }  // namespace
@@ -134,7 +105,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
     // The bytes as they are: CR LF where the formats have it, and no CR added.
     native::binary_output(out_file);
     const std::int32_t start = hundredth_of_day(request.time ? *request.time : clock.time_of_day());
-    Output out(out_file);
+    TextOut out(out_file);
     if (request.format == RollFormat::Csv) write_csv_header(out);
 
     CharacterSheet sheet;
@@ -147,21 +118,15 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
         derive_values(sheet);
         switch (request.format) {
             case RollFormat::Sheet:
-                if (k > 0) out.text("\f");
+                if (k > 0) out.write_text("\f");
                 write_sheet(out, sheet);
                 break;
             case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time)); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
         }
     }
-    out.flush();
-    if (!out.failed()) return 0;
-    // A reader that has gone (the end of `| head`) wants no more, and no message.
-    if (!out.reader_gone()) {
-        put(err, "tarbik: vystup nelze zapsat\n");
-        std::fflush(err);
-    }
-    return 1;
+    TextOut errors(err);
+    return out.finish(0, errors);
 }
 
 }  // namespace tarbik

@@ -397,6 +397,7 @@ TEST(AnswerCommandLine, ACheckSaysInWordsWhyAFileCannotBeRead) {
     struct Case {
         const char* name;
         std::string reason;
+        const char* shown = nullptr;  // the name as the message shows it, when not as it is
     };
     const Case cases[] = {
         {"zadny.txt", "soubor neexistuje"},
@@ -407,11 +408,15 @@ TEST(AnswerCommandLine, ACheckSaysInWordsWhyAFileCannotBeRead) {
         {"vadny.txt", "chyba cteni z disku"},
         // Only an error the program has no words for is given by its number.
         {"jiny.txt", "chyba cislo 1234"},
+        // The name as the user typed it, with nothing in it that acts on a
+        // terminal: a C1 control, as a byte and in UTF-8.
+        {"a\x9b" "2J\xc2\x9b" "2J\xc4\x8d.txt", "soubor neexistuje", "a\\x9b2J\\xc2\\x9b2J\xc4\x8d.txt"},
     };
     for (const Case& c : cases) {
         const Answer a = answer({"--overit", c.name, "denik.txt"}, clock, files);
         EXPECT_EQ(a.status, 2) << c.name;
-        EXPECT_EQ(a.err, std::string("tarbik: soubor \"") + c.name + "\" nelze precist: " + c.reason + "\n");
+        EXPECT_EQ(a.err, std::string("tarbik: soubor \"") + (c.shown ? c.shown : c.name) + "\" nelze precist: " +
+                             c.reason + "\n");
         EXPECT_TRUE(a.out.starts_with("denik.txt: odpovida pravidlum a hodiny ho mohou dat: poprve v ")) << a.out;
     }
     // A file larger than any sheet is answered as no sheet, from its size;

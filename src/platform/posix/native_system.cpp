@@ -22,7 +22,8 @@ FileSystem& file_system() {
 // POSIX writes bytes as they are.
 void binary_output(std::FILE*) {}
 
-// SIGPIPE is ignored while the command line writes: a closed pipe is EPIPE.
+// A write to a pipe whose reader has closed it ends the program by SIGPIPE,
+// or, with SIGPIPE ignored, fails with EPIPE.
 bool reader_gone(int error) { return error == EPIPE; }
 
 }  // namespace tarbik::native
