@@ -11,39 +11,14 @@
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "sheet/export_file.h"
+#include "sheet/sheet_layout.h"
 
 namespace tarbik {
 
 namespace {
 
-// A column of the table formats (csv, json): its ASCII name and the sheet's
-// number or name under it. The clock time is the last column.
-struct Column {
-    std::string_view name;
-    std::int32_t CharacterSheet::*number = nullptr;
-    std::string_view CharacterSheet::*text = nullptr;
-};
-
-constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, &CharacterSheet::race_name},
-    {"povolani", nullptr, &CharacterSheet::profession_name},
-    {"sila", &CharacterSheet::strength},
-    {"sila_oprava", &CharacterSheet::strength_bonus},
-    {"obratnost", &CharacterSheet::dexterity},
-    {"obratnost_oprava", &CharacterSheet::dexterity_bonus},
-    {"odolnost", &CharacterSheet::constitution},
-    {"odolnost_oprava", &CharacterSheet::constitution_bonus},
-    {"inteligence", &CharacterSheet::intelligence},
-    {"inteligence_oprava", &CharacterSheet::intelligence_bonus},
-    {"charisma", &CharacterSheet::charisma},
-    {"charisma_oprava", &CharacterSheet::charisma_bonus},
-    {"zivoty", &CharacterSheet::hit_points},
-    {"magy", &CharacterSheet::magic_points},
-    {"postreh_objekty", &CharacterSheet::objects_perception},
-    {"postreh_mechanismy", &CharacterSheet::mechanisms_perception},
-    {"nosnost", &CharacterSheet::carry_base},
-    {"pohyblivost", &CharacterSheet::movement},
-}};
+// The columns of the table formats are the sheet's (kSheetColumns); the
+// clock time is the last column.
 constexpr std::string_view kTimeColumn = "cas";
 
 void write_sheet(TextOut& out, const CharacterSheet& sheet) {
@@ -54,7 +29,7 @@ void write_sheet(TextOut& out, const CharacterSheet& sheet) {
 }
 
 void write_csv_header(TextOut& out) {
-    for (const Column& column : kColumns) {
+    for (const SheetColumn& column : kSheetColumns) {
         out.write_text(column.name);
         out.write_text(",");
     }
@@ -64,11 +39,11 @@ void write_csv_header(TextOut& out) {
 
 // No value needs quoting: the names are capitals, the numbers digits.
 void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
-    for (const Column& column : kColumns) {
-        if (column.number) {
-            out.write_number(sheet.*column.number);
+    for (const SheetColumn& column : kSheetColumns) {
+        if (is_text_value(column.value)) {
+            out.write_text(sheet_text(sheet, column.value, column.second));
         } else {
-            out.write_text(sheet.*column.text);
+            out.write_number(sheet_number(sheet, column.value, column.second));
         }
         out.write_text(",");
     }
@@ -79,16 +54,16 @@ void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& t
 // No string needs escaping, for the same reason.
 void write_json_line(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
     out.write_text("{");
-    for (const Column& column : kColumns) {
+    for (const SheetColumn& column : kSheetColumns) {
         out.write_text("\"");
         out.write_text(column.name);
         out.write_text("\":");
-        if (column.number) {
-            out.write_number(sheet.*column.number);
+        if (is_text_value(column.value)) {
+            out.write_text("\"");
+            out.write_text(sheet_text(sheet, column.value, column.second));
+            out.write_text("\"");
         } else {
-            out.write_text("\"");
-            out.write_text(sheet.*column.text);
-            out.write_text("\"");
+            out.write_number(sheet_number(sheet, column.value, column.second));
         }
         out.write_text(",");
     }

@@ -221,7 +221,7 @@ SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
     sheet.profession = code_of(profession_name, profession_catalogue);
     if (sheet.race == 0 || sheet.profession == 0) return breaks(SheetProblem::UnknownNames, kNamesLine);
     for (std::int32_t k = 0; k < kAttributeCount; ++k) {
-        const int number = kFirstAttributeLine + k;
+        const int number = export_line_of(attribute_value(k));
         const std::int32_t value = first_number(line_of(number));
         attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) = value;
         check.range = attribute_range(sheet, k);
