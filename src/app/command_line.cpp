@@ -118,16 +118,6 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
     return value;
 }
 
-char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // A code as the menu numbers it, or its name as the catalogue spells it, in
 // any case; 0 for neither.
 template <std::size_t N>
@@ -135,10 +125,7 @@ std::int32_t catalogue_code(std::string_view text, const std::array<CatalogueEnt
     if (const auto number = whole_number(text)) {
         return *number >= 1 && *number <= static_cast<std::int32_t>(N) ? *number : 0;
     }
-    for (std::size_t i = 0; i < N; ++i) {
-        if (same_letters(text, catalogue[i].sheet_name)) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
+    return code_by_name(text, catalogue);
 }
 
 std::optional<RollFormat> roll_format(std::string_view text) {
@@ -216,7 +203,7 @@ void write_names(TextOut& err, const std::array<CatalogueEntry, N>& catalogue) {
     for (std::size_t i = 0; i < N; ++i) {
         if (i > 0) err.write_text(", ");
         for (const char ch : catalogue[i].sheet_name) {
-            const char folded = lower(ch);
+            const char folded = lower_case(ch);
             err.write_text({&folded, 1});
         }
     }

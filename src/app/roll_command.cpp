@@ -25,7 +25,7 @@ void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     TextFile file;
     file.open({});
     write_export(file, sheet);
-    out.write_text({file.bytes().data(), file.bytes().size()});
+    out.write_text(file.text());
 }
 
 void write_csv_header(TextOut& out) {

@@ -131,7 +131,7 @@ void Console::read_line() {
     editor_.start();
     typing_ = true;
     for (;;) {
-        const LineEdit edit = editor_.feed(next_key(), terminal_);
+        const LineEdit edit = editor_.feed(next_key(), [this](char32_t ch) { return terminal_.character_width(ch); });
         switch (edit.action) {
             case LineEdit::Action::None:
                 break;
@@ -177,10 +177,10 @@ void Console::delay_ms(int milliseconds) {
 
 void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())); }
 
-SaveResult Console::close_text_file(TextFile& file) {
+SaveResult Console::close_text_file(const TextFile& file) {
     flush();
     if (file.overflowed()) return {FileError::TooLarge};
-    return files_.save_file(file.name(), file.bytes());
+    return files_.save_file(file.name(), file.text());
 }
 
 void Console::exit_program(int status) {

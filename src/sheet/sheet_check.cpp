@@ -36,8 +36,6 @@ Lines split_lines(std::string_view text) {
     return lines;
 }
 
-std::string_view text_of(const TextFile& file) { return {file.bytes().data(), file.bytes().size()}; }
-
 // The export of a sheet, as write_export writes it.
 struct ExportedLines {
     TextFile file;
@@ -46,7 +44,7 @@ struct ExportedLines {
     explicit ExportedLines(const CharacterSheet& sheet) {
         file.open({});
         write_export(file, sheet);
-        lines = split_lines(text_of(file));
+        lines = split_lines(file.text());
     }
 };
 
@@ -113,14 +111,6 @@ bool read_names(std::string_view line, std::string_view model, const CharacterSh
         return !word.empty() && std::all_of(word.begin(), word.end(), is_capital);
     };
     return capitals(race) && capitals(profession);
-}
-
-template <std::size_t N>
-std::int32_t code_of(std::string_view sheet_name, const std::array<CatalogueEntry, N>& catalogue) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (catalogue[i].sheet_name == sheet_name) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
 }
 
 // Draws that are always the lowest or always the highest a die can give.
@@ -217,8 +207,9 @@ SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
     // The names, then the five attributes, which the dice give; everything
     // else follows from them.
     CharacterSheet& sheet = check.sheet;
-    sheet.race = code_of(race_name, race_catalogue);
-    sheet.profession = code_of(profession_name, profession_catalogue);
+    // The names are capitals (read_names), as the catalogues spell them.
+    sheet.race = code_by_name(race_name, race_catalogue);
+    sheet.profession = code_by_name(profession_name, profession_catalogue);
     if (sheet.race == 0 || sheet.profession == 0) return breaks(SheetProblem::UnknownNames, kNamesLine);
     for (std::int32_t k = 0; k < kAttributeCount; ++k) {
         const int number = export_line_of(attribute_value(k));

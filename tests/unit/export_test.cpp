@@ -100,7 +100,7 @@ TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
         file.open("out.txt");
         write_export(file, c.sheet);
         EXPECT_FALSE(file.overflowed());
-        EXPECT_EQ(std::string(file.bytes().data(), file.bytes().size()), c.bytes);
+        EXPECT_EQ(file.text(), c.bytes);
     }
     EXPECT_EQ(kDwarfWarriorFile.size(), 376u);
 }

@@ -36,7 +36,7 @@ std::string exported(const CharacterSheet& sheet) {
     TextFile file;
     file.open("x.txt");
     write_export(file, sheet);
-    return {file.bytes().data(), file.bytes().size()};
+    return std::string(file.text());
 }
 
 // The lines of an exported text, without their CR LF.

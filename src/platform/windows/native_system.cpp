@@ -1,9 +1,7 @@
 // The Windows platform without its console: what the command line needs too.
-#include <windows.h>
-// After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <string>
@@ -13,17 +11,30 @@
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_file_system.h"
 
+// The C runtime's own split of the UTF-16 command line (GetCommandLineW),
+// by the rules that give the narrow argv, as its start of a wmain program
+// calls it: msvcrt.dll has it, and no other DLL is loaded for it.
+extern "C" {
+struct TarbikStartupInfo {
+    int new_mode;
+};
+__declspec(dllimport) int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int wildcards,
+                                                 TarbikStartupInfo* info);
+}
+
 namespace tarbik::native {
 
-// The command line as Windows keeps it, in UTF-16, each argument turned
-// into UTF-8 once: the narrow argv of the C runtime would have the
-// characters outside the ANSI code page replaced ("Дракон" as "??????").
+// The command line in UTF-16, each argument turned into UTF-8 once: the
+// narrow argv of the C runtime has the characters outside the ANSI code
+// page replaced ("Дракон" as "??????").
 Arguments arguments(int argc, char** argv) {
     static std::vector<std::string> texts;
     static std::vector<const char*> values;
     int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (wide == nullptr) return {argc, argv};
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    TarbikStartupInfo info{0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &info) < 0 || wide == nullptr) return {argc, argv};
     texts.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::string& text = texts[static_cast<std::size_t>(i)];
@@ -32,7 +43,6 @@ Arguments arguments(int argc, char** argv) {
         if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
         text.resize(text.size() - 1);  // without the terminating zero, which the string keeps
     }
-    ::LocalFree(wide);
     values.clear();
     for (const std::string& text : texts) values.push_back(text.c_str());
     values.push_back(nullptr);
