@@ -131,7 +131,8 @@ void Console::read_line() {
     editor_.start();
     typing_ = true;
     for (;;) {
-        const LineEdit edit = editor_.feed(next_key(), [this](char32_t ch) { return terminal_.character_width(ch); });
+        const auto width = [this](char32_t ch) { return terminal_.character_width(ch); };
+        const LineEdit edit = editor_.feed(next_key(), width);
         switch (edit.action) {
             case LineEdit::Action::None:
                 break;
