@@ -18,40 +18,12 @@
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "sheet/export.h"
+#include "sheet/sheet_columns.h"
 
 namespace tarbik {
 
 namespace {
 
-// A column of the table formats (csv, json): its ASCII name and the sheet's
-// number or name under it. The clock time is the last column.
-struct Column {
-    std::string_view name;
-    std::int32_t CharacterSheet::*number = nullptr;
-    std::string_view CharacterSheet::*text = nullptr;
-};
-
-constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, &CharacterSheet::race_name},
-    {"povolani", nullptr, &CharacterSheet::profession_name},
-    {"sila", &CharacterSheet::strength},
-    {"sila_oprava", &CharacterSheet::strength_bonus},
-    {"obratnost", &CharacterSheet::dexterity},
-    {"obratnost_oprava", &CharacterSheet::dexterity_bonus},
-    {"odolnost", &CharacterSheet::constitution},
-    {"odolnost_oprava", &CharacterSheet::constitution_bonus},
-    {"inteligence", &CharacterSheet::intelligence},
-    {"inteligence_oprava", &CharacterSheet::intelligence_bonus},
-    {"charisma", &CharacterSheet::charisma},
-    {"charisma_oprava", &CharacterSheet::charisma_bonus},
-    {"zivoty", &CharacterSheet::hit_points},
-    {"magy", &CharacterSheet::magic_points},
-    {"postreh_objekty", &CharacterSheet::objects_perception},
-    {"postreh_mechanismy", &CharacterSheet::mechanisms_perception},
-    {"nosnost", &CharacterSheet::carry_base},
-    {"pohyblivost", &CharacterSheet::movement},
-}};
-constexpr std::string_view kTimeColumn = "cas";
 
 // Standard output, which remembers the first write that failed and why.
 class Output {

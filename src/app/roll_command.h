@@ -11,6 +11,7 @@
 
 #include "console/generator.h"
 #include "console/platform.h"
+#include "sheet/sheet_columns.h"
 
 namespace tarbik {
 
@@ -22,11 +23,6 @@ enum class RollFormat {
 
 inline constexpr std::int32_t kMostCharacters = 100'000;
 
-// The separators that a CSV output may have between its fields: none of them
-// can stand in a value (capitals, digits, "-", ":" and "."), and spreadsheets
-// know each. A comma as RFC 4180 has it; a semicolon where the comma is the
-// decimal point (as in Czech); a tab.
-inline constexpr std::string_view kCsvSeparators = ",;\t";
 
 // A drawn race or profession in a RollRequest's list ("nahodne").
 inline constexpr std::int32_t kDrawn = 0;

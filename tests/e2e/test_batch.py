@@ -403,6 +403,69 @@ class Check(unittest.TestCase):
                              f'tarbik: soubor "{tmp}" nelze precist: je to adresar\n')
             self.assertEqual(run("--overit", names[0], names[2]).returncode, 1)
 
+    def test_what_the_program_writes_is_read_back(self):
+        roll = ("--rasa", "1,kroll", "--povolani", "nahodne", "--cas", "18:30:05.25", "--pocet", "5")
+        outputs = {
+            "denik": run(*roll).stdout,
+            "csv": run(*roll, "--format", "csv").stdout,
+            "csv;": run(*roll, "--format", "csv", "--oddelovac", ";").stdout,
+            "json": run(*roll, "--format", "json").stdout,
+        }
+        times = [row["cas"] for row in csv.DictReader(io.StringIO(outputs["csv"].decode(), newline=""))]
+        # The place of each answer: the k-th sheet, or the line of the row.
+        places = {"denik": [f"denik {k}" for k in range(1, 6)], "csv": [f"radek {n}" for n in range(2, 7)],
+                  "csv;": [f"radek {n}" for n in range(2, 7)], "json": [f"radek {n}" for n in range(1, 6)]}
+        with tempfile.TemporaryDirectory() as tmp:
+            for kind, data in outputs.items():
+                with self.subTest(kind):
+                    path = write(tmp, "party.txt", data)
+                    result = run("--overit", path)
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    answers = result.stdout.decode().splitlines()
+                    self.assertEqual([a.split(": ")[0] for a in answers], [f"{path}, {p}" for p in places[kind]])
+                    for answer, time in zip(answers, times):
+                        if kind == "denik":
+                            self.assertIn(": odpovida pravidlum a hodiny ho mohou dat: poprve v ", answer)
+                        else:
+                            self.assertTrue(answer.endswith(f": odpovida pravidlum a cas {time} ho da"), answer)
+                    # From standard input, named "-".
+                    piped = subprocess.run([harness.binary(), "--overit", "-"], input=data, capture_output=True,
+                                           env=ENV, timeout=harness.DEFAULT_TIMEOUT)
+                    self.assertEqual((piped.returncode, piped.stderr), (0, b""))
+                    self.assertEqual(piped.stdout.decode(), result.stdout.decode().replace(path, "-"))
+
+            # One value edited in the third character of each.
+            sheets = outputs["denik"].split(b"\f")
+            lines = sheets[2].split(b"\r\n")
+            lines[4] = b"Zivoty: " + str(int(lines[4].split(b": ")[1]) + 1).encode()
+            sheets[2] = b"\r\n".join(lines)
+            rows = outputs["csv"].split(b"\r\n")
+            fields = rows[3].split(b",")
+            fields[12] = str(int(fields[12]) + 1).encode()  # zivoty
+            rows[3] = b",".join(fields)
+            objects = outputs["json"].split(b"\n")
+            third = json.loads(objects[2])
+            # Another character's attributes: within the rules, but not its time's.
+            first = json.loads(objects[0])
+            if (first["rasa"], first["povolani"]) == (third["rasa"], third["povolani"]):
+                first["cas"] = third["cas"]
+            else:
+                first["cas"] = clock_text(hundredth(third["cas"]) + 1)
+            objects[2] = json.dumps(first, separators=(",", ":")).encode()
+            edited = {"denik": (b"\f".join(sheets), "denik 3", ': neodpovida pravidlum, radek 5 "Zivoty: '),
+                      "csv": (b"\r\n".join(rows), "radek 4", ': neodpovida pravidlum, sloupec zivoty "'),
+                      "json": (b"\n".join(objects), "radek 3", ": hodnoty odpovidaji pravidlum, ale cas ")}
+            for kind, (data, place, answer) in edited.items():
+                with self.subTest(kind, edited=True):
+                    path = write(tmp, "edited.txt", data)
+                    result = run("--overit", path)
+                    self.assertEqual((result.returncode, result.stderr), (1, b""))
+                    answers = result.stdout.decode().splitlines()
+                    self.assertEqual(len(answers), 5)
+                    wrong = [a for a in answers if " odpovida pravidlum a " not in a]
+                    self.assertEqual(len(wrong), 1, answers)
+                    self.assertTrue(wrong[0].startswith(f"{path}, {place}{answer}"), wrong[0])
+
     def test_a_file_name_with_control_characters_is_shown_escaped(self):
         with tempfile.TemporaryDirectory() as tmp:
             write(tmp, "a\x1b[31m.txt", b"OSOBNI DENIK\r\n")
