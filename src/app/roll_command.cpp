@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/batch_times.h"
 #include "app/text_out.h"
 #include "console/clock_time.h"
 #include "console/text_file.h"
@@ -11,15 +12,11 @@
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "sheet/export_file.h"
-#include "sheet/sheet_layout.h"
+#include "sheet/sheet_columns.h"
 
 namespace tarbik {
 
 namespace {
-
-// The columns of the table formats are the sheet's (kSheetColumns); the
-// clock time is the last column.
-constexpr std::string_view kTimeColumn = "cas";
 
 void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     TextFile file;
@@ -28,24 +25,24 @@ void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     out.write_text(file.text());
 }
 
-void write_csv_header(TextOut& out) {
-    for (const SheetColumn& column : kSheetColumns) {
+void write_csv_header(TextOut& out, std::string_view separator) {
+    for (const Column& column : kColumns) {
         out.write_text(column.name);
-        out.write_text(",");
+        out.write_text(separator);
     }
     out.write_text(kTimeColumn);
     out.write_text("\r\n");
 }
 
 // No value needs quoting: the names are capitals, the numbers digits.
-void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
-    for (const SheetColumn& column : kSheetColumns) {
-        if (is_text_value(column.value)) {
-            out.write_text(sheet_text(sheet, column.value, column.second));
+void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& time, std::string_view separator) {
+    for (const Column& column : kColumns) {
+        if (column.number) {
+            out.write_number(sheet.*column.number);
         } else {
-            out.write_number(sheet_number(sheet, column.value, column.second));
+            out.write_text(sheet.*column.text);
         }
-        out.write_text(",");
+        out.write_text(separator);
     }
     out.write_text(time.view());
     out.write_text("\r\n");
@@ -54,16 +51,16 @@ void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& t
 // No string needs escaping, for the same reason.
 void write_json_line(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
     out.write_text("{");
-    for (const SheetColumn& column : kSheetColumns) {
+    for (const Column& column : kColumns) {
         out.write_text("\"");
         out.write_text(column.name);
         out.write_text("\":");
-        if (is_text_value(column.value)) {
-            out.write_text("\"");
-            out.write_text(sheet_text(sheet, column.value, column.second));
-            out.write_text("\"");
+        if (column.number) {
+            out.write_number(sheet.*column.number);
         } else {
-            out.write_number(sheet_number(sheet, column.value, column.second));
+            out.write_text("\"");
+            out.write_text(sheet.*column.text);
+            out.write_text("\"");
         }
         out.write_text(",");
     }
@@ -79,15 +76,22 @@ void write_json_line(TextOut& out, const CharacterSheet& sheet, const ClockText&
 int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_file, std::FILE* err) {
     // The bytes as they are: CR LF where the formats have it, and no CR added.
     native::binary_output(out_file);
-    const std::int32_t start = hundredth_of_day(request.time ? *request.time : clock.time_of_day());
+    BatchTimes times(hundredth_of_day(request.time ? *request.time : clock.time_of_day()));
     TextOut out(out_file);
-    if (request.format == RollFormat::Csv) write_csv_header(out);
+    const std::string_view separator(&request.separator, 1);
+    if (request.format == RollFormat::Csv) write_csv_header(out, separator);
 
+    const auto entry = [](const std::vector<std::int32_t>& list, std::int32_t k) {
+        return list[static_cast<std::size_t>(k) % list.size()];
+    };
     CharacterSheet sheet;
-    sheet.race = request.race;
-    sheet.profession = request.profession;
     for (std::int32_t k = 0; k < request.count && !out.failed(); ++k) {
-        const TimeOfDay time = time_at_hundredth(std::int64_t{start} + k);
+        const std::int32_t hundredth = times.next();
+        const TimeOfDay time = time_at_hundredth(hundredth);
+        sheet.race = entry(request.races, k);
+        if (sheet.race == kDrawn) sheet.race = drawn_race(hundredth);
+        sheet.profession = entry(request.professions, k);
+        if (sheet.profession == kDrawn) sheet.profession = drawn_profession(hundredth);
         Generator generator(seed_from_time(time));
         roll_character(sheet, generator);
         derive_values(sheet);
@@ -96,7 +100,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
                 if (k > 0) out.write_text("\f");
                 write_sheet(out, sheet);
                 break;
-            case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time)); break;
+            case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time), separator); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
         }
     }

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/letter_case.h"
-
 namespace tarbik {
 
 // Codes are the numbers the user types at the prompts.
@@ -52,16 +50,6 @@ constexpr const CatalogueEntry& race_entry(std::int32_t code) {
 }
 constexpr const CatalogueEntry& profession_entry(std::int32_t code) {
     return profession_catalogue[static_cast<std::size_t>(code - 1)];
-}
-
-// The code of the race or profession whose sheet name is `name`, in any
-// case; 0 for none.
-template <std::size_t N>
-constexpr std::int32_t code_by_name(std::string_view name, const std::array<CatalogueEntry, N>& catalogue) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (same_in_any_case(name, catalogue[i].sheet_name)) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
 }
 
 // One character. At program start every number is 0 and every text empty.

@@ -1,9 +1,9 @@
 // The sheet's layout as data: the rows of the sheet screen and the lines of
 // the export file, each a label, the value written after it and, on the
-// screen, its colour; and the columns of the command line's tables.
-// show_sheet and write_export write these rows, the sheet check finds its
-// lines in them, the CSV and JSON take their columns from them, and any
-// other output of a sheet can read them alike.
+// screen, its colour. show_sheet and write_export write these rows, the
+// sheet check finds its lines in them, and any other output of a sheet can
+// read them alike. (The columns of the command line's tables, which are
+// read back as well as written, are in sheet_columns.h.)
 #pragma once
 
 #include <array>
@@ -102,36 +102,6 @@ inline constexpr std::array<SheetRow, 27> kExportLines{{
     {},
     {"Zkusenost: 0"},
     {"Uroven   : 1"},
-}};
-
-// A column of the command line's tables (csv, json): its ASCII name and the
-// value under it; `second` takes an attribute's bonus, or the names'
-// profession.
-struct SheetColumn {
-    std::string_view name;
-    SheetValue value;
-    bool second = false;
-};
-
-inline constexpr std::array<SheetColumn, 18> kSheetColumns{{
-    {"rasa", SheetValue::Names},
-    {"povolani", SheetValue::Names, true},
-    {"sila", SheetValue::Strength},
-    {"sila_oprava", SheetValue::Strength, true},
-    {"obratnost", SheetValue::Dexterity},
-    {"obratnost_oprava", SheetValue::Dexterity, true},
-    {"odolnost", SheetValue::Constitution},
-    {"odolnost_oprava", SheetValue::Constitution, true},
-    {"inteligence", SheetValue::Intelligence},
-    {"inteligence_oprava", SheetValue::Intelligence, true},
-    {"charisma", SheetValue::Charisma},
-    {"charisma_oprava", SheetValue::Charisma, true},
-    {"zivoty", SheetValue::HitPoints},
-    {"magy", SheetValue::MagicPoints},
-    {"postreh_objekty", SheetValue::ObjectsPerception},
-    {"postreh_mechanismy", SheetValue::MechanismsPerception},
-    {"nosnost", SheetValue::NoLoad},
-    {"pohyblivost", SheetValue::Movement},
 }};
 
 // The attribute of index 0 (strength) .. 4 (charisma) as a value.

@@ -38,7 +38,7 @@ void binary_output(std::FILE* file);
 bool reader_gone(int error);
 
 // The lines of the usage that differ from one platform to another.
-inline constexpr std::string_view kUsageLine = "Pouziti: tarbik [--help | --version]\n";
+inline constexpr std::string_view kUsageLine = "Pouziti: tarbik [-h | --help | --version]\n";
 inline constexpr std::string_view kHelpSwitch = {};  // asks for the usage too, besides --help and -h
 inline constexpr std::string_view kSuspendKey = "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n";
 inline constexpr std::string_view kExitOne = "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n";
