@@ -62,13 +62,15 @@ constexpr std::string_view kUsage =
     "                      (bez volby ted); kazda dalsi postava o setinu pozdeji\n"
     "  --format F          denik: 27 radku exportu, mezi postavami konec stranky;\n"
     "                      csv: tabulka s radkem nazvu sloupcu; json: objekt\n"
-    "                      na radek (bez volby denik)\n"
+    "                      na radek; html: denik k tisku, postava na stranku A4\n"
+    "                      (bez volby denik)\n"
     "  --overit SOUBOR...  overi exportovane deniky: zda odpovidaji pravidlum\n"
     "                      a v jakem case dne je hodiny mohou dat\n"
     "\n"
     "Priklady:\n"
     "  tarbik --rasa trpaslik --povolani 1 --pocet 10 > krcma.txt\n"
     "  tarbik --rasa elf --povolani kouzelnik --cas 18:30:05.25 --format csv\n"
+    "  tarbik --rasa 3 --povolani 1 --pocet 3 --format html > deniky.html\n"
     "  tarbik --overit denik.txt\n"
     "\n"
     "Klavesy:\n"
@@ -165,6 +167,7 @@ std::optional<RollFormat> roll_format(std::string_view text) {
     if (text == "denik") return RollFormat::Sheet;
     if (text == "csv") return RollFormat::Csv;
     if (text == "json") return RollFormat::Json;
+    if (text == "html") return RollFormat::Html;
     return std::nullopt;
 }
 
@@ -254,7 +257,7 @@ int report(const CommandLine& line, std::FILE* err) {
         case ArgumentError::Profession: before = "nezname povolani"; after = " (cislo 1 az 5 nebo "; break;
         case ArgumentError::Count: before = "chybny pocet postav"; after = " (cislo 1 az 100000)"; break;
         case ArgumentError::Time: before = "chybny cas"; after = " (HH:MM:SS.hh, napriklad 18:30:05.25)"; break;
-        case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv nebo json)"; break;
+        case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv, json nebo html)"; break;
         case ArgumentError::NoFile: before = "chybi soubor za volbou"; break;
     }
     put(err, "tarbik: ");

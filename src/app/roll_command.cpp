@@ -17,6 +17,7 @@
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "sheet/export.h"
+#include "sheet/sheet_html.h"
 
 namespace tarbik {
 
@@ -53,11 +54,11 @@ constexpr std::array<Column, 18> kColumns{{
 constexpr std::string_view kTimeColumn = "cas";
 
 // Standard output, which remembers the first write that failed and why.
-class Output {
+class Output final : public HtmlOut {
 public:
     explicit Output(std::FILE* file) : file_(file) {}
 
-    void text(std::string_view text) {
+    void text(std::string_view text) override {
         if (failed_) return;
         if (!put(file_, text)) fail();
     }
@@ -142,6 +143,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
     const std::int32_t start = hundredth_of_day(request.time ? *request.time : clock.time_of_day());
     Output out(out_file);
     if (request.format == RollFormat::Csv) write_csv_header(out);
+    if (request.format == RollFormat::Html) write_html_start(out);
 
     CharacterSheet sheet;
     sheet.race = request.race;
@@ -158,8 +160,10 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
                 break;
             case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time)); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
+            case RollFormat::Html: write_html_sheet(out, sheet, time); break;
         }
     }
+    if (request.format == RollFormat::Html) write_html_end(out);
     out.flush();
     if (!out.failed()) return 0;
     // A reader that has gone (the end of `| head`) wants no more, and no message.

@@ -16,27 +16,28 @@ inline constexpr std::int32_t kRaceCount = 7;
 inline constexpr std::int32_t kProfessionCount = 5;
 
 struct CatalogueEntry {
-    std::string_view menu_label;  // the prompt's line, " 1 - hobit"
-    std::string_view sheet_name;  // the sheet's upper-case name, "HOBIT"
+    std::string_view menu_label;    // the prompt's line, " 1 - hobit"
+    std::string_view sheet_name;    // the sheet's upper-case name, "HOBIT"
+    std::string_view printed_name;  // the printed sheet's, with the Czech letters, in UTF-8: "KUDŮK"
 };
 
 // Indexed by code - 1.
 inline constexpr std::array<CatalogueEntry, kRaceCount> race_catalogue{{
-    {" 1 - hobit", "HOBIT"},
-    {" 2 - kuduk", "KUDUK"},
-    {" 3 - trpaslik", "TRPASLIK"},
-    {" 4 - elf", "ELF"},
-    {" 5 - clovek", "CLOVEK"},
-    {" 6 - barbar", "BARBAR"},
-    {" 7 - kroll", "KROLL"},
+    {" 1 - hobit", "HOBIT", "HOBIT"},
+    {" 2 - kuduk", "KUDUK", "KUDŮK"},
+    {" 3 - trpaslik", "TRPASLIK", "TRPASLÍK"},
+    {" 4 - elf", "ELF", "ELF"},
+    {" 5 - clovek", "CLOVEK", "ČLOVĚK"},
+    {" 6 - barbar", "BARBAR", "BARBAR"},
+    {" 7 - kroll", "KROLL", "KROLL"},
 }};
 
 inline constexpr std::array<CatalogueEntry, kProfessionCount> profession_catalogue{{
-    {" 1 - valecnik", "VALECNIK"},
-    {" 2 - hranicar", "HRANICAR"},
-    {" 3 - alchymista", "ALCHYMISTA"},
-    {" 4 - kouzelnik", "KOUZELNIK"},
-    {" 5 - zlodej", "ZLODEJ"},
+    {" 1 - valecnik", "VALECNIK", "VÁLEČNÍK"},
+    {" 2 - hranicar", "HRANICAR", "HRANIČÁŘ"},
+    {" 3 - alchymista", "ALCHYMISTA", "ALCHYMISTA"},
+    {" 4 - kouzelnik", "KOUZELNIK", "KOUZELNÍK"},
+    {" 5 - zlodej", "ZLODEJ", "ZLODĚJ"},
 }};
 
 constexpr bool is_race_code(std::int32_t code) { return code >= 1 && code <= kRaceCount; }

@@ -112,7 +112,7 @@ class Arguments(unittest.TestCase):
                 (("--rasa", "1", "--povolani", "1", "--cas", "23:60:00.00"), 2, b"",
                  'tarbik: chybny cas "23:60:00.00" (HH:MM:SS.hh, napriklad 18:30:05.25)\n' + HINT),
                 (("--rasa", "1", "--povolani", "1", "--format", "xlsx"), 2, b"",
-                 'tarbik: neznamy format "xlsx" (denik, csv nebo json)\n' + HINT),
+                 'tarbik: neznamy format "xlsx" (denik, csv, json nebo html)\n' + HINT),
                 (("--rasa", "1"), 2, b"", 'tarbik: chybi volba "--povolani"\n' + HINT),
                 (("--pocet", "5", "--povolani", "1"), 2, b"", 'tarbik: chybi volba "--rasa"\n' + HINT),
                 (("--rasa", "1", "--povolani", "1", "--cas"), 2, b"", 'tarbik: chybi hodnota volby "--cas"\n' + HINT),
