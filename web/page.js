@@ -355,7 +355,7 @@
   function showStage() {
     const now = stageNow();
     // Their room kept: the line below the screen does not change its height with them.
-    sheetTools.style.visibility = now === STAGE_SHEET ? "" : "hidden";
+    sheetTools.style.visibility = now === STAGE_SHEET ? "visible" : "hidden";
     updateLine.hidden = !newBuild || !(now === STAGE_MENU || page.state === "ended");
   }
 

@@ -86,6 +86,8 @@ int run_program(Console& console, const ProgramStart& start, RunState& run) {
     console.write_line(kStartBanner);
     bool generate = start.chosen();
     if (generate) {
+        // The black background that the menu would have set.
+        console.set_text_background(color::kBlack);
         sheet.race = start.race;
         sheet.profession = start.profession;
     } else {
