@@ -26,7 +26,8 @@ constexpr std::string_view kStart = R"(<!DOCTYPE html>
   break-inside: avoid; page-break-inside: avoid; }
 .denik + .denik { break-before: page; page-break-before: always; }
 .denik h1 { font-size: 18pt; margin: 0 0 5mm; padding-bottom: 2mm; border-bottom: 1.5pt solid #000; }
-.denik h1 span { font-weight: normal; }
+.denik h1 { text-transform: uppercase; }
+.denik h1 span { font-weight: normal; text-transform: none; }
 .denik h2 { font-size: 12pt; margin: 0 0 1.5mm; text-transform: uppercase; letter-spacing: 0.05em; }
 .denik .sloupce { display: flex; gap: 10mm; margin-bottom: 5mm; }
 .denik .sloupce > div { flex: 1; }
@@ -134,9 +135,9 @@ void write_html_end(HtmlOut& out) { out.text(kEnd); }
 
 void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled) {
     out.text("<section class=\"denik\">\n<h1><span>Rasa a povolání:</span> ");
-    out.text(race_entry(sheet.race).printed_name);
+    out.text(race_entry(sheet.race).czech_name);
     out.text(" ");
-    out.text(profession_entry(sheet.profession).printed_name);
+    out.text(profession_entry(sheet.profession).czech_name);
     out.text("</h1>\n<div class=\"sloupce\">\n<div>\n<h2>Vlastnosti</h2>\n<table>\n"
              "<thead><tr><th></th><th>hodnota</th><th>oprava</th></tr></thead>\n");
     for (const AttributeRow& row : kAttributes) {

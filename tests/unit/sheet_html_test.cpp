@@ -58,7 +58,7 @@ TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
     };
     const std::size_t second = html.find("<section", html.find("<section") + 1);
     const std::string pages[] = {html.substr(0, second), html.substr(second)};
-    const Page expected[] = {{dwarf, "TRPASLÍK VÁLEČNÍK", "12:34:56.78"}, {elf, "ELF KOUZELNÍK", "00:00:00.05"}};
+    const Page expected[] = {{dwarf, "trpaslík válečník", "12:34:56.78"}, {elf, "elf kouzelník", "00:00:00.05"}};
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& page = pages[i];
         const CharacterSheet& s = expected[i].sheet;
@@ -95,11 +95,11 @@ TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
 }
 
 // The printed names spell the sheet's names with the Czech letters: without
-// their marks they are the same words.
+// their marks, in capitals, they are the same words.
 TEST(SheetHtml, PrintedNamesAreTheSheetNamesWithTheirLetters) {
     const auto ascii = [](std::string_view printed) {
         static const std::pair<std::string_view, char> kMarked[] = {
-            {"Á", 'A'}, {"Č", 'C'}, {"Ě", 'E'}, {"Í", 'I'}, {"Ř", 'R'}, {"Ů", 'U'}};
+            {"á", 'A'}, {"č", 'C'}, {"ě", 'E'}, {"í", 'I'}, {"ř", 'R'}, {"ů", 'U'}};
         std::string out;
         for (std::size_t i = 0; i < printed.size();) {
             bool marked = false;
@@ -111,12 +111,12 @@ TEST(SheetHtml, PrintedNamesAreTheSheetNamesWithTheirLetters) {
                     break;
                 }
             }
-            if (!marked) out += printed[i++];
+            if (!marked) out += static_cast<char>(printed[i++] - 'a' + 'A');
         }
         return out;
     };
-    for (const CatalogueEntry& entry : race_catalogue) EXPECT_EQ(ascii(entry.printed_name), entry.sheet_name);
-    for (const CatalogueEntry& entry : profession_catalogue) EXPECT_EQ(ascii(entry.printed_name), entry.sheet_name);
+    for (const CatalogueEntry& entry : race_catalogue) EXPECT_EQ(ascii(entry.czech_name), entry.sheet_name);
+    for (const CatalogueEntry& entry : profession_catalogue) EXPECT_EQ(ascii(entry.czech_name), entry.sheet_name);
 }
 
 }  // namespace
