@@ -26,10 +26,13 @@ const char* unusable_console() {
     return "Tarbik potrebuje konzoli Windows: vstup ani vystup nesmi byt presmerovany.\n";
 }
 
+int run(tarbik::Console& console, NativeClock&) { return tarbik::run_program(console); }
+
 }  // namespace
 #elif defined(__EMSCRIPTEN__)
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_system.h"
+#include "platform/web/web_page.h"
 #include "platform/web/web_port.h"
 #include "terminal/ansi_terminal.h"
 
@@ -47,6 +50,9 @@ tarbik::Terminal& native_terminal() {
 
 // The page's terminal is always there.
 const char* unusable_console() { return nullptr; }
+
+// The run as the page's link starts it.
+int run(tarbik::Console& console, NativeClock& clock) { return tarbik::run_on_page(console, clock); }
 
 }  // namespace
 #else
@@ -72,6 +78,8 @@ const char* unusable_console() {
     return "Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n";
 }
 
+int run(tarbik::Console& console, NativeClock&) { return tarbik::run_program(console); }
+
 }  // namespace
 #endif
 
@@ -92,7 +100,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     static tarbik::Console console(native_terminal(), clock, files);
     int status = 0;
     try {
-        status = tarbik::run_program(console);
+        status = run(console, clock);
     } catch (const tarbik::ProgramExit& end) {
         status = end.status;
     }

@@ -19,6 +19,7 @@
 #include "rules/dice.h"
 #include "sheet/export.h"
 #include "sheet/sheet_columns.h"
+#include "sheet/sheet_html.h"
 
 namespace tarbik {
 
@@ -26,11 +27,11 @@ namespace {
 
 
 // Standard output, which remembers the first write that failed and why.
-class Output {
+class Output final : public HtmlOut {
 public:
     explicit Output(std::FILE* file) : file_(file) {}
 
-    void text(std::string_view text) {
+    void text(std::string_view text) override {
         if (failed_) return;
         if (!put(file_, text)) fail();
     }
@@ -116,6 +117,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
     Output out(out_file);
     const std::string_view separator(&request.separator, 1);
     if (request.format == RollFormat::Csv) write_csv_header(out, separator);
+    if (request.format == RollFormat::Html) write_html_start(out);
 
     const auto entry = [](const std::vector<std::int32_t>& list, std::int32_t k) {
         return list[static_cast<std::size_t>(k) % list.size()];
@@ -138,8 +140,10 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
                 break;
             case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time), separator); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
+            case RollFormat::Html: write_html_sheet(out, sheet, time); break;
         }
     }
+    if (request.format == RollFormat::Html) write_html_end(out);
     out.flush();
     if (!out.failed()) return 0;
     // A reader that has gone (the end of `| head`) wants no more, and no message.
