@@ -64,7 +64,7 @@ def expected_texts(values: dict, time: str) -> list[str]:
              rf"Charisma\s+{v['charisma']}\s+{v['charisma_bonus']}",
              rf"Životy\s+{v['hit_points']}\b", rf"Magy\s+{v['magic_points']}\b",
              rf"Velikost\s+{v['size_class']}\b", rf"Pohyblivost\s+{v['movement']}\b",
-             rf"Objekty\s+{v['objects_perception']} %", rf"Mechanismy\s+{v['mechanisms_perception']} %",
+             rf"Objekty\s+{v['objects_perception']}\s?%", rf"Mechanismy\s+{v['mechanisms_perception']}\s?%",
              rf"Žádné naložení\s+{v['load1']} mn", rf"Mírné naložení\s+{v['load2']} mn",
              rf"Střední naložení\s+{v['load3']} mn", rf"Velké naložení\s+{v['load4']} mn",
              r"Rasa a povolání: TRPASLÍK KOUZELNÍK",
