@@ -58,7 +58,8 @@ constexpr std::string_view kUsageCommands =
     "                      po dni podle nej, kazda jiny (sloupec cas)\n"
     "  --format F          denik: 27 radku exportu, mezi postavami konec stranky;\n"
     "                      csv: tabulka s radkem nazvu sloupcu; json: objekt\n"
-    "                      na radek (bez volby denik)\n"
+    "                      na radek; html: denik k tisku, postava na stranku A4\n"
+    "                      (bez volby denik)\n"
     "  --oddelovac Z       oddelovac sloupcu csv: carka (bez volby), strednik\n"
     "                      nebo tabulator\n"
     "  --overit SOUBOR...  overi deniky (i nekolik v souboru) a radky csv a json:\n"
@@ -70,6 +71,7 @@ constexpr std::string_view kUsageCommands =
     "  tarbik --rasa trpaslik --povolani 1 --pocet 10 > krcma.txt\n"
     "  tarbik --rasa elf --povolani kouzelnik --cas 18:30:05.25 --format csv\n"
     "  tarbik --rasa nahodne --povolani nahodne --pocet 6 --format csv\n"
+    "  tarbik --rasa 3 --povolani 1 --pocet 3 --format html > deniky.html\n"
     "  tarbik --overit denik.txt\n"
     "\n"
     "Klavesy:\n"
@@ -225,6 +227,7 @@ std::optional<RollFormat> roll_format(std::string_view text) {
     if (text == "denik") return RollFormat::Sheet;
     if (text == "csv") return RollFormat::Csv;
     if (text == "json") return RollFormat::Json;
+    if (text == "html") return RollFormat::Html;
     return std::nullopt;
 }
 
@@ -351,7 +354,7 @@ int report(const CommandLine& line, std::FILE* err_file) {
         case ArgumentError::Profession: before = "nezname povolani"; after = " (cislo 1 az 5, nahodne nebo "; break;
         case ArgumentError::Count: before = "chybny pocet postav"; after = " (cislo 1 az 100000)"; break;
         case ArgumentError::Time: before = "chybny cas"; after = " (HH:MM:SS.hh, napriklad 18:30:05.25)"; break;
-        case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv nebo json)"; break;
+        case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv, json nebo html)"; break;
         case ArgumentError::Separator:
             before = "chybny oddelovac";
             after = " (carka, strednik nebo tabulator)";

@@ -44,7 +44,7 @@ enum class ArgumentError {
     Profession,  // not a profession's number or name
     Count,       // not a whole number 1..kMostCharacters
     Time,        // not HH:MM:SS.hh
-    Format,      // not denik, csv or json
+    Format,      // not denik, csv, json or html
     Separator,   // not one of kCsvSeparators
     NoFile,      // --overit with no file
 };

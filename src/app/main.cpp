@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     static tarbik::Console console(tarbik::native::terminal(), clock, files);
     int status = 0;
     try {
-        status = tarbik::run_program(console);
+        status = tarbik::native::run(console);
     } catch (const tarbik::ProgramExit& end) {
         status = end.status;
     }

@@ -13,10 +13,21 @@
 #include "rules/dice.h"
 #include "sheet/export_file.h"
 #include "sheet/sheet_columns.h"
+#include "sheet/sheet_html.h"
 
 namespace tarbik {
 
 namespace {
+
+// The printed sheet's pieces, written through the output.
+class HtmlText final : public HtmlOut {
+public:
+    explicit HtmlText(TextOut& out) : out_(out) {}
+    void text(std::string_view text) override { out_.write_text(text); }
+
+private:
+    TextOut& out_;
+};
 
 void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     TextFile file;
@@ -78,8 +89,10 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
     native::binary_output(out_file);
     BatchTimes times(hundredth_of_day(request.time ? *request.time : clock.time_of_day()));
     TextOut out(out_file);
+    HtmlText html(out);
     const std::string_view separator(&request.separator, 1);
     if (request.format == RollFormat::Csv) write_csv_header(out, separator);
+    if (request.format == RollFormat::Html) write_html_start(html);
 
     const auto entry = [](const std::vector<std::int32_t>& list, std::int32_t k) {
         return list[static_cast<std::size_t>(k) % list.size()];
@@ -102,8 +115,10 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
                 break;
             case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time), separator); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
+            case RollFormat::Html: write_html_sheet(html, sheet, time); break;
         }
     }
+    if (request.format == RollFormat::Html) write_html_end(html);
     TextOut errors(err);
     return out.finish(0, errors);
 }

@@ -19,6 +19,7 @@ enum class RollFormat {
     Sheet,  // denik: the export file's 27 lines, a form feed between two characters
     Csv,    // csv: RFC 4180, a header row and a row per character
     Json,   // json: JSON Lines, an object per character
+    Html,   // html: the printed sheet, an A4 page per character
 };
 
 inline constexpr std::int32_t kMostCharacters = 100'000;

@@ -176,7 +176,11 @@ void Console::delay_ms(int milliseconds) {
     check_break();
 }
 
-void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())); }
+TimeOfDay Console::randomize() {
+    const TimeOfDay now = clock_.time_of_day();
+    generator_.seed(seed_from_time(now));
+    return now;
+}
 
 SaveResult Console::close_text_file(const TextFile& file) {
     flush();

@@ -58,7 +58,8 @@ public:
 
     // --- Time and chance --------------------------------------------------
     void delay_ms(int milliseconds);
-    void randomize();
+    // Seeds the generator from the clock; gives the time of day it read.
+    TimeOfDay randomize();
     Generator& generator() { return generator_; }
 
     // --- Output file ------------------------------------------------------

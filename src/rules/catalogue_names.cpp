@@ -10,13 +10,6 @@ namespace tarbik {
 
 namespace {
 
-// The names as the rules spell them in Czech, indexed by code - 1, in lower
-// case UTF-8.
-constexpr std::array<std::string_view, kRaceCount> kCzechRaceNames{
-    "hobit", "kud\u016fk", "trpasl\u00edk", "elf", "\u010dlov\u011bk", "barbar", "kroll"};
-constexpr std::array<std::string_view, kProfessionCount> kCzechProfessionNames{
-    "v\u00e1le\u010dn\u00edk", "hrani\u010d\u00e1\u0159", "alchymista", "kouzeln\u00edk", "zlod\u011bj"};
-
 // The Czech letters outside ASCII, each capital beside its small letter.
 struct CaseOfLetter {
     std::string_view capital;
@@ -63,10 +56,9 @@ constexpr bool same_ascii_name(std::string_view typed, std::string_view sheet_na
 }
 
 template <std::size_t N>
-constexpr std::int32_t code_named(std::string_view typed, const std::array<CatalogueEntry, N>& catalogue,
-                                  const std::array<std::string_view, N>& czech) {
+constexpr std::int32_t code_named(std::string_view typed, const std::array<CatalogueEntry, N>& catalogue) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (same_ascii_name(typed, catalogue[i].sheet_name) || same_name(typed, czech[i])) {
+        if (same_ascii_name(typed, catalogue[i].sheet_name) || same_name(typed, catalogue[i].czech_name)) {
             return static_cast<std::int32_t>(i + 1);
         }
     }
@@ -89,10 +81,10 @@ static_assert(!same_name("\u010dlov\u011bkx", "\u010dlov\u011bk"));
 
 bool same_word(std::string_view typed, std::string_view name) { return same_name(typed, name); }
 
-std::int32_t race_named(std::string_view name) { return code_named(name, race_catalogue, kCzechRaceNames); }
+std::int32_t race_named(std::string_view name) { return code_named(name, race_catalogue); }
 
 std::int32_t profession_named(std::string_view name) {
-    return code_named(name, profession_catalogue, kCzechProfessionNames);
+    return code_named(name, profession_catalogue);
 }
 
 std::int32_t race_of_sheet_name(std::string_view name) { return code_of_sheet_name(name, race_catalogue); }

@@ -332,7 +332,7 @@ TEST(AnswerCommandLine, AnErrorNamesTheArgumentAndHintsAtHelpOnStandardError) {
         {{"--rasa", "1", "--povolani", "1", "--pocet", "0"}, "tarbik: chybny pocet postav \"0\" (cislo 1 az 100000)"},
         {{"--rasa", "1", "--povolani", "1", "--cas", "24:00:00.00"},
          "tarbik: chybny cas \"24:00:00.00\" (HH:MM:SS.hh, napriklad 18:30:05.25)"},
-        {{"--rasa", "1", "--povolani", "1", "--format", "xml"}, "tarbik: neznamy format \"xml\" (denik, csv nebo json)"},
+        {{"--rasa", "1", "--povolani", "1", "--format", "xml"}, "tarbik: neznamy format \"xml\" (denik, csv, json nebo html)"},
         {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "|"},
          "tarbik: chybny oddelovac \"|\" (carka, strednik nebo tabulator)"},
         {{"--rasa", "1", "--povolani", "1", "--oddelovac", ";"}, "tarbik: nadbytecny argument \"--oddelovac\""},

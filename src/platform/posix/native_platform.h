@@ -10,6 +10,7 @@
 namespace tarbik {
 
 class Clock;
+class Console;
 class FileSystem;
 class Terminal;
 
@@ -30,6 +31,8 @@ Terminal& terminal();
 // Why the console's screens cannot be shown here (a line for standard
 // error), or nullptr when they can.
 const char* console_unusable();
+// The program's run on the console, from its main menu.
+int run(Console& console);
 
 // The file takes the bytes as they are, no line end translated.
 void binary_output(std::FILE* file);

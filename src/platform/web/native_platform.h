@@ -8,6 +8,7 @@
 namespace tarbik {
 
 class Clock;
+class Console;
 class FileSystem;
 class Terminal;
 
@@ -27,6 +28,8 @@ FileSystem& file_system();
 Terminal& terminal();
 // nullptr: the page's screen can always be shown.
 const char* console_unusable();
+// The program's run on the console, as the page's link starts it.
+int run(Console& console);
 
 }  // namespace native
 }  // namespace tarbik
