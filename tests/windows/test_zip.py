@@ -16,6 +16,7 @@ import zipfile
 
 ZIP = LICENSE = OBJDUMP = WINDRES = ""
 VERSION = "2.0b"
+FOLDER = f"tarbik-{VERSION}"
 NAMES = ["LICENSE", "NOTICES.txt", "README.txt", "tarbik.exe"]
 # DLLs every Windows has: the kernel and the C runtime.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
@@ -34,7 +35,7 @@ class WindowsZip(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def read(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
+        with open(os.path.join(self.dir, FOLDER, name), "rb") as f:
             return f.read()
 
     def lines(self, name):
@@ -45,8 +46,8 @@ class WindowsZip(unittest.TestCase):
         self.assertEqual(data.count(b"\r"), data.count(b"\r\n"), f"{name}: no CR alone")
         return data.decode("ascii").split("\r\n")[:-1]
 
-    def test_the_files_at_the_top(self):
-        self.assertEqual(self.names, NAMES)
+    def test_the_files_in_their_folder(self):
+        self.assertEqual(self.names, [f"{FOLDER}/"] + [f"{FOLDER}/{name}" for name in NAMES])
 
     def test_the_players_readme(self):
         lines = self.lines("README.txt")
@@ -72,7 +73,7 @@ class WindowsZip(unittest.TestCase):
             self.assertIn(words, notices)
 
     def test_the_executable_header(self):
-        exe = os.path.join(self.dir, "tarbik.exe")
+        exe = os.path.join(self.dir, FOLDER, "tarbik.exe")
         header = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
         fields = dict(re.findall(r"(?m)^(\w+)\s+(\S+)", header))
         self.assertEqual((fields["MajorSubsystemVersion"], fields["MinorSubsystemVersion"]), ("6", "0"), "Vista")
@@ -82,12 +83,14 @@ class WindowsZip(unittest.TestCase):
         self.assertIn("GetTickCount64", header, "the call that needs Vista")
 
     def test_the_icon_and_the_version_resource(self):
-        exe = os.path.join(self.dir, "tarbik.exe")
+        exe = os.path.join(self.dir, FOLDER, "tarbik.exe")
         rc = subprocess.run([WINDRES, "-i", exe, "-O", "rc"], check=True, capture_output=True, text=True).stdout
         group = re.search(r"(?s)1 14 /\* RT_GROUP_ICON \*/\nBEGIN\n(.*?)\nEND", rc)
         self.assertIsNotNone(group, "an icon")
-        self.assertIn('"\\020\\020\\000\\000", 1, 32', group.group(1), "16 x 16 pixels")
-        self.assertIn('"\\040\\040\\000\\000", 1, 32', group.group(1), "32 x 32 pixels")
+        # Each image's width and height (256 written as 0), 1 plane, 32 bits.
+        sizes = [(int(width, 8), int(height, 8)) for width, height in
+                 re.findall(r'"\\(\d{3})\\(\d{3})\\000\\000", 1, 32', group.group(1))]
+        self.assertEqual([(w or 256, h or 256) for w, h in sizes], [(16, 16), (32, 32), (48, 48), (256, 256)])
         with open(LICENSE, encoding="ascii") as f:
             copyright_line = next(line.strip() for line in f if line.startswith("Copyright "))
         values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', rc))
