@@ -9,6 +9,7 @@
 #include <io.h>
 #endif
 
+#include "app/batch_times.h"
 #include "app/text_out.h"
 #include "console/clock_time.h"
 #include "console/number.h"
@@ -17,40 +18,12 @@
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "sheet/export.h"
+#include "sheet/sheet_columns.h"
 
 namespace tarbik {
 
 namespace {
 
-// A column of the table formats (csv, json): its ASCII name and the sheet's
-// number or name under it. The clock time is the last column.
-struct Column {
-    std::string_view name;
-    std::int32_t CharacterSheet::*number = nullptr;
-    std::string_view CharacterSheet::*text = nullptr;
-};
-
-constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, &CharacterSheet::race_name},
-    {"povolani", nullptr, &CharacterSheet::profession_name},
-    {"sila", &CharacterSheet::strength},
-    {"sila_oprava", &CharacterSheet::strength_bonus},
-    {"obratnost", &CharacterSheet::dexterity},
-    {"obratnost_oprava", &CharacterSheet::dexterity_bonus},
-    {"odolnost", &CharacterSheet::constitution},
-    {"odolnost_oprava", &CharacterSheet::constitution_bonus},
-    {"inteligence", &CharacterSheet::intelligence},
-    {"inteligence_oprava", &CharacterSheet::intelligence_bonus},
-    {"charisma", &CharacterSheet::charisma},
-    {"charisma_oprava", &CharacterSheet::charisma_bonus},
-    {"zivoty", &CharacterSheet::hit_points},
-    {"magy", &CharacterSheet::magic_points},
-    {"postreh_objekty", &CharacterSheet::objects_perception},
-    {"postreh_mechanismy", &CharacterSheet::mechanisms_perception},
-    {"nosnost", &CharacterSheet::carry_base},
-    {"pohyblivost", &CharacterSheet::movement},
-}};
-constexpr std::string_view kTimeColumn = "cas";
 
 // Standard output, which remembers the first write that failed and why.
 class Output {
@@ -86,24 +59,24 @@ void write_sheet(Output& out, const CharacterSheet& sheet) {
     out.text({file.bytes().data(), file.bytes().size()});
 }
 
-void write_csv_header(Output& out) {
+void write_csv_header(Output& out, std::string_view separator) {
     for (const Column& column : kColumns) {
         out.text(column.name);
-        out.text(",");
+        out.text(separator);
     }
     out.text(kTimeColumn);
     out.text("\r\n");
 }
 
 // No value needs quoting: the names are capitals, the numbers digits.
-void write_csv_row(Output& out, const CharacterSheet& sheet, const ClockText& time) {
+void write_csv_row(Output& out, const CharacterSheet& sheet, const ClockText& time, std::string_view separator) {
     for (const Column& column : kColumns) {
         if (column.number) {
             out.number(sheet.*column.number);
         } else {
             out.text(sheet.*column.text);
         }
-        out.text(",");
+        out.text(separator);
     }
     out.text(time.view());
     out.text("\r\n");
@@ -139,15 +112,22 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
     // The bytes as they are: CR LF where the formats have it, and no CR added.
     _setmode(_fileno(out_file), _O_BINARY);
 #endif
-    const std::int32_t start = hundredth_of_day(request.time ? *request.time : clock.time_of_day());
+    BatchTimes times(hundredth_of_day(request.time ? *request.time : clock.time_of_day()));
     Output out(out_file);
-    if (request.format == RollFormat::Csv) write_csv_header(out);
+    const std::string_view separator(&request.separator, 1);
+    if (request.format == RollFormat::Csv) write_csv_header(out, separator);
 
+    const auto entry = [](const std::vector<std::int32_t>& list, std::int32_t k) {
+        return list[static_cast<std::size_t>(k) % list.size()];
+    };
     CharacterSheet sheet;
-    sheet.race = request.race;
-    sheet.profession = request.profession;
     for (std::int32_t k = 0; k < request.count && !out.failed(); ++k) {
-        const TimeOfDay time = time_at_hundredth(std::int64_t{start} + k);
+        const std::int32_t hundredth = times.next();
+        const TimeOfDay time = time_at_hundredth(hundredth);
+        sheet.race = entry(request.races, k);
+        if (sheet.race == kDrawn) sheet.race = drawn_race(hundredth);
+        sheet.profession = entry(request.professions, k);
+        if (sheet.profession == kDrawn) sheet.profession = drawn_profession(hundredth);
         Generator generator(seed_from_time(time));
         roll_character(sheet, generator);
         derive_values(sheet);
@@ -156,7 +136,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
                 if (k > 0) out.text("\f");
                 write_sheet(out, sheet);
                 break;
-            case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time)); break;
+            case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time), separator); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
         }
     }

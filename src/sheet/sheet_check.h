@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string_view>
 
 #include "rules/character.h"
@@ -75,7 +77,26 @@ ClockTimes clock_times_rolling(const CharacterSheet& sheet);
 // profession give an attribute (0 strength .. 4 charisma).
 AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index);
 
-using ClockSearch = ClockTimes (*)(const CharacterSheet&);
+// The times of day of a pair's attributes, the whole day searched once for
+// each race and profession: the sheets of one pair share a search.
+class DaySearch {
+public:
+    // As clock_times_rolling, for attributes within the dice of the pair.
+    ClockTimes times(const CharacterSheet& sheet);
+    int searches() const { return searches_; }  // how many days were searched
+
+private:
+    // By (race - 1) * kProfessionCount + profession - 1, then by attributes.
+    std::array<std::vector<ClockTimes>, kRaceCount * kProfessionCount> tables_{};
+    int searches_ = 0;
+};
+
+using ClockSearch = std::function<ClockTimes(const CharacterSheet&)>;
+
+// A number written as write_number writes it: "0", or digits without a
+// leading zero, with "-" before a negative one. A line with a number written
+// otherwise ("014", "+14", "-0") does not have the export's form.
+bool is_written_number(std::string_view text);
 
 // Checks a text read from a file (lines ended by CR LF or LF): first its
 // form, then the names and the five attributes against the dice of the race
@@ -86,6 +107,6 @@ using ClockSearch = ClockTimes (*)(const CharacterSheet&);
 // allow comes from at least 151 times of the day, for every pair (a slow
 // test goes through them all), so NoClockTime does not come from a whole
 // day's search; a search over fewer times gives it.
-SheetCheck check_sheet_text(std::string_view text, ClockSearch search = clock_times_rolling);
+SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search = clock_times_rolling);
 
 }  // namespace tarbik
