@@ -159,8 +159,11 @@ class WindowsZip(unittest.TestCase):
                 licence = licence_of(source.group(1).removeprefix("./"), files) if source else None
                 if licence is None:
                     unknown.append(f"{library}({member})")
-                elif licence not in NO_NOTICE:
-                    needed.setdefault(licence, set()).add(source.group(1))
+                else:
+                    # "A and B": both texts apply.
+                    for part in licence.split(" and "):
+                        if part not in NO_NOTICE:
+                            needed.setdefault(part, set()).add(source.group(1))
         finally:
             shutil.rmtree(work, ignore_errors=True)
         self.assertEqual(unknown, [], "objects whose source and licence are not known")
