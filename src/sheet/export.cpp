@@ -62,6 +62,8 @@ std::string_view file_error_text(SaveError error) {
         case SaveError::IsADirectory: return "pod timto nazvem je adresar";
         case SaveError::NotAFile: return "pod timto nazvem neni obycejny soubor";
         case SaveError::BadName: return "system souboru takovy nazev neprijme";
+        case SaveError::DeviceName: return "takovy nazev patri zarizeni";
+        case SaveError::NoSuchDrive: return "jednotka neexistuje";
         case SaveError::IoError: return "chyba zapisu na disk";
         case SaveError::Other: return {};
     }

@@ -242,6 +242,8 @@ TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
                           Case{{SaveError::IsADirectory}, "pod timto nazvem je adresar"},
                           Case{{SaveError::NotAFile}, "pod timto nazvem neni obycejny soubor"},
                           Case{{SaveError::BadName}, "system souboru takovy nazev neprijme"},
+                          Case{{SaveError::DeviceName}, "takovy nazev patri zarizeni"},
+                          Case{{SaveError::NoSuchDrive}, "jednotka neexistuje"},
                           Case{{SaveError::IoError}, "chyba zapisu na disk"},
                           Case{{SaveError::Other, 18}, "chyba cislo 18"}}) {
         Session s;
