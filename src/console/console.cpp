@@ -167,13 +167,12 @@ std::string_view Console::read_text_line(std::size_t limit) {
 // --- Time, chance, files, end ------------------------------------------------
 
 void Console::delay_ms(int milliseconds) {
-    // Ctrl-Break is acted on before the pause and at its end, so that one
-    // pressed during the pause is not left behind for whoever reads the
-    // keyboard next.
+    // A Ctrl-Break already pressed is acted on with the screen's write
+    // before the pause; one pressed during the pause waits, as any other,
+    // for the next key read or screen write.
     check_break();
     flush();
     clock_.pause_ms(milliseconds);
-    check_break();
 }
 
 TimeOfDay Console::randomize() {

@@ -22,6 +22,8 @@ enum class FileError : std::uint8_t {
     IsADirectory,   // a folder stands under the name
     NotAFile,       // something else than a plain file stands under the name (a pipe, a device, a socket)
     BadName,        // the file system does not take such a name
+    DeviceName,     // the name is one the system keeps for a device (lpt1, com1, nul on Windows)
+    NoSuchDrive,    // the drive the name starts with is not there
     LinkLoop,       // the symbolic links of the path lead round in a circle
     IoError,
     Other,          // see system_code

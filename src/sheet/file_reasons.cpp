@@ -14,6 +14,8 @@ std::string_view save_reason(FileError error) {
         case FileError::IsADirectory: return "pod timto nazvem je adresar";
         case FileError::NotAFile: return "pod timto nazvem neni obycejny soubor";
         case FileError::BadName: return "system souboru takovy nazev neprijme";
+        case FileError::DeviceName: return "takovy nazev patri zarizeni";
+        case FileError::NoSuchDrive: return "jednotka neexistuje";
         case FileError::LinkLoop: return "symbolicke odkazy v ceste tvori smycku";
         case FileError::IoError: return "chyba zapisu na disk";
         case FileError::Other: return {};
@@ -33,6 +35,8 @@ std::string_view read_reason(FileError error) {
         case FileError::IsADirectory: return "je to adresar";
         case FileError::NotAFile: return "neni to obycejny soubor";
         case FileError::BadName: return "system souboru takovy nazev neprijme";
+        case FileError::DeviceName: return "takovy nazev patri zarizeni";
+        case FileError::NoSuchDrive: return "jednotka neexistuje";
         case FileError::LinkLoop: return "symbolicke odkazy v ceste tvori smycku";
         case FileError::IoError: return "chyba cteni z disku";
         case FileError::Other: return {};

@@ -379,13 +379,17 @@ TEST(Flow, CtrlCReadWithOtherKeysDropsThemAll) {
     }
 }
 
-TEST(Flow, CtrlBreakDuringTheFarewellPauseIsActedOnAtItsEnd) {
+// After the farewell's pause there is no key read and no screen write for
+// a Ctrl-Break to be acted on at: the run ends as the farewell left it.
+TEST(Flow, CtrlBreakDuringTheFarewellPauseLeavesTheFarewellAsItIs) {
     Session s;
     s.clock.during_pause = [&] { s.port.break_flag = true; };
     s.port.type("\x1b");
-    EXPECT_EQ(s.run(run_whole_program), 255);
-    EXPECT_EQ(screen_text(s.console.screen()), std::string(kFarewell) + "^C\n");
-    EXPECT_EQ(s.port.discards, 1);
+    EXPECT_EQ(s.run(run_whole_program), 0);
+    EXPECT_EQ(screen_text(s.console.screen()), std::string(kFarewell));
+    EXPECT_EQ(s.console.screen().cursor_row(), 3) << "the start of row 4";
+    EXPECT_EQ(s.console.screen().cursor_column(), 0);
+    EXPECT_EQ(s.port.discards, 0);
 }
 
 TEST(Flow, EndOfInputEndsWithStatusOne) {

@@ -243,6 +243,8 @@ TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
                           Case{{FileError::IsADirectory}, "pod timto nazvem je adresar"},
                           Case{{FileError::NotAFile}, "pod timto nazvem neni obycejny soubor"},
                           Case{{FileError::BadName}, "system souboru takovy nazev neprijme"},
+                          Case{{FileError::DeviceName}, "takovy nazev patri zarizeni"},
+                          Case{{FileError::NoSuchDrive}, "jednotka neexistuje"},
                           Case{{FileError::IoError}, "chyba zapisu na disk"},
                           Case{{FileError::Other, 18}, "chyba cislo 18"}}) {
         Session s;

@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FaultyPosixFileSystem;
+using testing::in_child;
 using testing::in_child_without_privileges;
 using testing::read_file;
 using testing::TempDirectory;
@@ -274,7 +275,8 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
 
 // One step of the save fails. A new file is removed; an existing one
 // replaced by a rename keeps its old text; one rewritten in place keeps it
-// when the emptying failed, and otherwise has lost it, which is said. The
+// when the room for the new text could not be had, and otherwise has lost
+// it, which is said. The
 // name keeps its meaning, nothing is left beside it, and the next save
 // succeeds.
 TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
@@ -307,24 +309,36 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
              // rewritten in place.
              Case{&kPlain, Step::Open, 2, EACCES, saved, false, "hrdina.txt: new\n"},
              Case{&kPlain, Step::Rename, 1, EBUSY, saved, false, "hrdina.txt: new\n"},
-             // Rewritten in place.
+             // Rewritten in place: no room for the new text, the old one kept.
              Case{&kHardLink, Step::Open, 1, EACCES, FileError::AccessDenied, false,
                   "hrdina.txt: old\nkopie.txt: old\n"},
-             Case{&kHardLink, Step::Truncate, 1, EPERM, FileError::AccessDenied, false,
+             Case{&kHardLink, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false,
                   "hrdina.txt: old\nkopie.txt: old\n"},
-             Case{&kHardLink, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Reserve, 1, EDQUOT, FileError::NoSpace, false,
+                  "hrdina.txt: old\nkopie.txt: old\n"},
+             Case{&kSymlink, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false,
+                  "data/real.txt: old\nhrdina.txt: old\n"},
+             Case{&kWithAttribute, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kReadOnlyFolder, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false, "ro/hrdina.txt: old\n"},
+             Case{&kOtherUsers, Step::Reserve, 1, EDQUOT, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             // A file system that cannot reserve: the old text's blocks
+             // hold the shorter new one.
+             Case{&kHardLink, Step::Reserve, 1, EOPNOTSUPP, saved, false, ""},
+             Case{&kSymlink, Step::Reserve, 1, EINVAL, saved, false, ""},
+             // Rewritten in place: a failure in the middle of the writing.
+             Case{&kHardLink, Step::Write, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Truncate, 1, EIO, FileError::IoError, true,
+                  "hrdina.txt: empty\nkopie.txt: empty\n"},
              Case{&kHardLink, Step::Sync, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
              Case{&kHardLink, Step::Close, 1, EIO, FileError::IoError, true, "hrdina.txt: new\nkopie.txt: new\n"},
-             Case{&kSymlink, Step::Truncate, 1, EPERM, FileError::AccessDenied, false,
-                  "data/real.txt: old\nhrdina.txt: old\n"},
              Case{&kSymlink, Step::Write, 1, ENOSPC, FileError::NoSpace, true,
                   "data/real.txt: empty\nhrdina.txt: empty\n"},
-             Case{&kWithAttribute, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "hrdina.txt: empty\n"},
-             Case{&kReadOnlyFolder, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "ro/hrdina.txt: empty\n"},
-             Case{&kOtherUsers, Step::Write, 1, ENOSPC, FileError::NoSpace, true, "hrdina.txt: empty\n"},
+             Case{&kWithAttribute, Step::Write, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\n"},
+             Case{&kReadOnlyFolder, Step::Write, 1, EIO, FileError::IoError, true, "ro/hrdina.txt: empty\n"},
+             Case{&kOtherUsers, Step::Write, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\n"},
          }) {
         const Target& t = *c.target;
-        constexpr const char* kSteps[] = {"open", "truncate", "write", "sync", "close", "rename", "remove"};
+        constexpr const char* kSteps[] = {"open", "reserve", "truncate", "write", "sync", "close", "rename", "remove"};
         const std::string what = std::string(t.what) + ", " + kSteps[static_cast<int>(c.step)] + " " +
                                  std::to_string(c.call) + " fails";
         with_umask_022([&] {
@@ -354,6 +368,86 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
                 EXPECT_EQ(read_file("dalsi.txt"), kNew) << what;
             }
         });
+    }
+}
+
+// A limit of a file's size (ulimit -f) below the new text: every existing
+// file keeps its old text and its meaning, whether it is replaced by a twin
+// or rewritten in place, and the reason is the one a new file gets.
+TEST(PosixSave, AFileSizeLimitKeepsTheOldTextOfEveryTarget) {
+    with_umask_022([] {
+        for (const Target* t : {&kPlain, &kSymlink, &kHardLink, &kWithAttribute, &kOtherUsers}) {
+            TempDirectory dir;
+            if (!t->make()) {
+                std::printf("[ skipped  ] %s: cannot be made here\n", t->what);
+                continue;
+            }
+            const std::string before = meaning(t->name);
+            const std::string listing = dir.listing();
+            const std::string old_texts = texts();
+            const int status = in_child(
+                [&] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit limit{10, 10};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                    PosixFileSystem disk;
+                    const SaveResult result = disk.save_file(t->name, kNew);
+                    return static_cast<int>(result.error) * 2 + (result.old_text_lost ? 1 : 0);
+                },
+                t->unprivileged);
+            EXPECT_EQ(status, static_cast<int>(FileError::TooLarge) * 2) << t->what << ": the reason, nothing lost";
+            EXPECT_EQ(texts(), old_texts) << t->what;
+            EXPECT_EQ(meaning(t->name), before) << t->what;
+            EXPECT_EQ(dir.listing(), listing) << t->what;
+        }
+    });
+}
+
+// A file rewritten in place that grows: the room is reserved first, or,
+// where the file system cannot reserve, the growth is written as zeros
+// first; when that fails the file is cut back to its old text.
+TEST(PosixSave, AGrowingFileRewrittenInPlaceGetsItsRoomFirst) {
+    const std::string short_old = "kratky";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Step, int>> faults;  // each step's first call fails with the error
+        FileError reported;
+        bool lost;
+        bool saved;
+    };
+    for (const Case& c : {
+             Case{"reserved", {}, FileError::None, false, true},
+             Case{"no reserving, zeros written", {{Step::Reserve, EOPNOTSUPP}}, FileError::None, false, true},
+             Case{"the disk full while reserving", {{Step::Reserve, ENOSPC}}, FileError::NoSpace, false, false},
+             Case{"no reserving, the disk full for the zeros",
+                  {{Step::Reserve, EOPNOTSUPP}, {Step::Write, ENOSPC}},
+                  FileError::NoSpace, false, false},
+             Case{"no reserving, the disk full when the zeros are synced",
+                  {{Step::Reserve, ENOTSUP}, {Step::Sync, EDQUOT}},
+                  FileError::NoSpace, false, false},
+         }) {
+        TempDirectory dir;
+        write("hrdina.txt", short_old);
+        fs::create_hard_link("hrdina.txt", "kopie.txt");
+        FaultyPosixFileSystem disk;
+        // The double fails one step; the second is failed from its hook.
+        if (!c.faults.empty()) {
+            disk.fail_step = c.faults[0].first;
+            disk.fail_errno = c.faults[0].second;
+        }
+        bool second_failed = false;
+        disk.before = [&](Step step, int) {
+            if (c.faults.size() < 2 || step != c.faults[1].first || second_failed) return;
+            second_failed = true;
+            disk.fail_step = step;
+            disk.fail_call = 1;
+            disk.fail_errno = c.faults[1].second;
+        };
+        const SaveResult result = disk.save_file("hrdina.txt", kNew);
+        EXPECT_EQ(result.error, c.reported) << c.what;
+        EXPECT_EQ(result.old_text_lost, c.lost) << c.what;
+        EXPECT_EQ(read_file("kopie.txt"), c.saved ? kNew : short_old) << c.what;
+        EXPECT_EQ(dir.listing(), "hrdina.txt\nkopie.txt\n") << c.what;
     }
 }
 

@@ -1,7 +1,8 @@
 """Whole sessions of tarbik.exe under Wine in tmux, as a player on Windows
 has them, run from the zip that cpack makes: the main menu, a race and a
-profession, the sheet with its colours, a re-roll and the export (a name
-refused for its colon, then the file's bytes), the farewell with status 0;
+profession, the sheet with its colours, a re-roll and the export (names
+refused for a device, a missing drive and a colon, then a name ending in a
+dot and the file's bytes), the farewell with status 0;
 Czech names typed in a UTF-8 terminal and saved under them; windows of
 80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
 cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
@@ -119,19 +120,29 @@ class TarbikUnderWine(unittest.TestCase):
             screen = s.wait_for(screens.at_export_prompt, what="the export prompt")
             self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
             self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
-            # A name that NTFS would take as a stream of the file "ab".
-            screens.answer(s, "ab:c", lambda sc: sc.row(3) == screens.EXPORT_ASK + "ab:c")
-            message = "Soubor ab:c.txt nelze ulozit: system souboru takovy nazev neprijme."
-            screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
-                                what="the refusal and the prompt again")
-            self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])})
-            screens.answer(s, "hrdina", lambda sc: sc.row(6) == screens.EXPORT_ASK + "hrdina")
+            # Names refused, each with its own reason, then one ending in a
+            # dot, which is saved with the dot before the extension.
+            row = 3
+            for typed, reason in (
+                ("lpt1", "takovy nazev patri zarizeni"),
+                ("com1", "takovy nazev patri zarizeni"),
+                ("x:", "jednotka neexistuje"),
+                # A name that NTFS would take as a stream of the file "ab".
+                ("ab:c", "system souboru takovy nazev neprijme"),
+            ):
+                screens.answer(s, typed, lambda sc: sc.row(row) == screens.EXPORT_ASK + typed)
+                message = f"Soubor {typed}.txt nelze ulozit: {reason}."
+                screen = s.wait_for(lambda sc: sc.row(row + 2) == message and screens.at_export_retry(sc, row + 3),
+                                    what=f"the refusal of {typed!r} and the prompt again")
+                self.assertEqual(screen.colours_of(row + 2), {(FG[12], BG[0])})
+                row += 3
+            screens.answer(s, "hrdina.", lambda sc: sc.row(row) == screens.EXPORT_ASK + "hrdina.")
             s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
 
             names = os.listdir(s.workdir)
-            self.assertEqual(names, ["hrdina.txt"], "nothing under the refused name")
+            self.assertEqual(names, ["hrdina..txt"], "nothing under the refused names")
             with open(os.path.join(s.workdir, names[0]), "rb") as f:
                 data = f.read()
             self.assertEqual(data.count(b"\n"), 27)
@@ -303,8 +314,8 @@ def main():
     unpacked = tempfile.mkdtemp(prefix="tarbik-zip-")
     try:
         with zipfile.ZipFile(package) as z:
-            z.extract("tarbik.exe", unpacked)
-        EXE = os.path.join(unpacked, "tarbik.exe")
+            z.extract("tarbik-2.0b/tarbik.exe", unpacked)
+        EXE = os.path.join(unpacked, "tarbik-2.0b", "tarbik.exe")
         program = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False)
         status = 0 if program.result.wasSuccessful() else 1
     finally:

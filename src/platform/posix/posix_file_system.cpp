@@ -1,11 +1,13 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/xattr.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -31,8 +33,15 @@
 //     needs a folder the player may write.
 //   - otherwise (a symbolic link, a hard link, another user's file, a folder
 //     the player may not write, anything the twin cannot copy) the file is
-//     emptied and rewritten in place. A failure after the emptying leaves
-//     it empty, and the result says the old text is lost.
+//     rewritten in place. First the room for the new text is made sure of:
+//     a text over the limit of a file's size is refused, and the disk space
+//     is reserved (posix_fallocate; where the file system cannot reserve,
+//     the part by which the file grows is written as zeros and synced).
+//     Should that fail, the file is cut back to its old size, its old text
+//     whole. Then the new text is written over the old from the start, and
+//     what is left of the old text behind it is cut off. A failure from
+//     there on (an I/O error in the middle of the write) leaves the file
+//     empty, and the result says the old text is lost.
 // - A folder, a pipe, a device under the name: refused; nothing is opened
 //   that could block or act.
 // If the name changes between these looks (another program creates or
@@ -112,6 +121,11 @@ bool has_own_attributes(int fd) {
 }
 
 SaveResult not_a_file() { return {FileError::NotAFile}; }
+
+// What posix_fallocate gives on a file system that cannot reserve room.
+bool cannot_reserve(int error) {
+    return error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
+}
 
 }  // namespace
 
@@ -312,12 +326,13 @@ SaveResult PosixFileSystem::replace_by_rename(const char* path, const char* twin
 }
 
 SaveResult PosixFileSystem::rewrite_in_place(int fd, const struct stat& original, std::span<const char> bytes) {
-    if (truncate_file(fd, 0) != 0) {
-        const int error = errno;
+    const auto size = static_cast<off_t>(bytes.size());
+    if (const int error = reserve_room(fd, original, size); error != 0) {
         close_file(fd);
         return save_error_of(error);
     }
-    int error = write_all(fd, bytes);
+    int error = ::lseek(fd, 0, SEEK_SET) == 0 ? write_all(fd, bytes) : errno;
+    if (error == 0 && truncate_file(fd, size) != 0) error = errno;
     if (error == 0 && sync_file(fd) != 0) error = errno;
     if (error != 0) {
         // Rather empty than half a sheet that could pass for a whole one.
@@ -329,6 +344,37 @@ SaveResult PosixFileSystem::rewrite_in_place(int fd, const struct stat& original
     SaveResult result = save_error_of(error);
     result.old_text_lost = error != 0 && original.st_size > 0;
     return result;
+}
+
+// Makes sure that `size` bytes can be written over the file from its start,
+// without touching its text; gives an errno value, 0 on success.
+int PosixFileSystem::reserve_room(int fd, const struct stat& original, off_t size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur) {
+        return EFBIG;
+    }
+    if (size == 0) return 0;
+    int error = reserve_file(fd, size) == 0 ? 0 : errno;
+    if (cannot_reserve(error)) {
+        // The blocks of the old text hold as much of the new.
+        error = original.st_size >= size ? 0 : grow_with_zeros(fd, original.st_size, size);
+    }
+    // A reservation that failed half way may have made the file longer.
+    if (error != 0) truncate_file(fd, original.st_size);
+    return error;
+}
+
+int PosixFileSystem::grow_with_zeros(int fd, off_t from, off_t to) {
+    static constexpr std::array<char, 4096> kZeros{};
+    if (::lseek(fd, from, SEEK_SET) != from) return errno;
+    for (off_t at = from; at < to;) {
+        const auto chunk = static_cast<std::size_t>(std::min<off_t>(to - at, kZeros.size()));
+        if (const int error = write_all(fd, {kZeros.data(), chunk}); error != 0) return error;
+        at += static_cast<off_t>(chunk);
+    }
+    // Some file systems find that the disk is full only when flushing.
+    return sync_file(fd) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::write_all(int fd, std::span<const char> bytes) {
@@ -353,6 +399,13 @@ int PosixFileSystem::close_checked(int fd) {
 }
 
 int PosixFileSystem::open_file(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+int PosixFileSystem::reserve_file(int fd, off_t size) {
+    // posix_fallocate gives its error rather than setting errno.
+    const int error = ::posix_fallocate(fd, 0, size);
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
 
 int PosixFileSystem::truncate_file(int fd, off_t size) { return ::ftruncate(fd, size); }
 

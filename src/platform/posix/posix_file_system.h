@@ -23,6 +23,7 @@ protected:
     // The system calls a save is made of, each returning what the call
     // returns (errno set on failure); tests make one of them fail.
     virtual int open_file(const char* path, int flags, mode_t mode);
+    virtual int reserve_file(int fd, off_t size);
     virtual int truncate_file(int fd, off_t size);
     virtual ssize_t write_file(int fd, const char* data, std::size_t size);
     virtual int sync_file(int fd);
@@ -37,6 +38,8 @@ private:
     SaveResult replace_by_rename(const char* path, const char* twin, int twin_fd, int old_fd,
                                  const struct stat& original, std::span<const char> bytes);
     SaveResult rewrite_in_place(int fd, const struct stat& original, std::span<const char> bytes);
+    int reserve_room(int fd, const struct stat& original, off_t size);
+    int grow_with_zeros(int fd, off_t from, off_t to);
     int write_all(int fd, std::span<const char> bytes);
     int close_checked(int fd);
 };
