@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "app/text_out.h"
 #include "console/clock_time.h"
-#include "console/number.h"
+#include "sheet/file_reasons.h"
 #include "sheet/row_check.h"
 #include "sheet/sheet_check.h"
 
@@ -17,198 +16,165 @@ namespace tarbik {
 
 namespace {
 
-// Why a file could not be read, in words.
-std::string_view read_error_text(int error) {
-    switch (error) {
-        case ENOENT: return "soubor neexistuje";
-        case ENOTDIR: return "cast cesty neni adresar";
-        case EACCES:
-        case EPERM: return "pristup odepren";
-        case EISDIR: return "je to adresar";
-        default: return {};
-    }
-}
-
 // The most bytes of a file read: far more than 100,000 sheets or rows.
 constexpr std::size_t kFileMax = 64u << 20;
 
-// A whole file, or standard input for "-".
-struct FileText {
-    std::string bytes;
-    int error = 0;  // errno of the open or the read that failed, or 0
-    bool too_large = false;
-};
-
-void read_file(const char* name, FileText& text) {
-    text.bytes.clear();
-    text.error = 0;
-    text.too_large = false;
-    const bool standard_input = std::string_view(name) == "-";
-    std::FILE* file = standard_input ? stdin : std::fopen(name, "rb");
-    if (file == nullptr) {
-        text.error = errno != 0 ? errno : EIO;
-        return;
-    }
-    std::array<char, 1 << 16> block{};
-    while (text.bytes.size() <= kFileMax) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-        text.bytes.append(block.data(), got);
-        if (got < block.size()) break;
-    }
-    if (std::ferror(file)) text.error = errno != 0 ? errno : EIO;
-    text.too_large = text.bytes.size() > kFileMax;
-    if (!standard_input) std::fclose(file);
+// Standard input ("-"), read whole into `into`.
+ReadResult read_standard_input(std::span<char> into) {
+    ReadResult result;
+    result.size = std::fread(into.data(), 1, into.size(), stdin);
+    if (std::ferror(stdin)) return {FileError::IoError};
+    if (result.size == into.size() && std::fgetc(stdin) != EOF) return {FileError::TooLarge};
+    return result;
 }
 
-void put_number(std::FILE* out, std::int32_t value) { put(out, decimal_text(value).view()); }
-
-void put_names(std::FILE* out, const CharacterSheet& sheet) {
-    put(out, race_entry(sheet.race).sheet_name);
-    put(out, " ");
-    put(out, profession_entry(sheet.profession).sheet_name);
+void put_names(TextOut& out, const CharacterSheet& sheet) {
+    out.write_text(race_entry(sheet.race).sheet_name);
+    out.write_text(" ");
+    out.write_text(profession_entry(sheet.profession).sheet_name);
 }
 
 // "radek N "<line>"" of the file.
-void put_line(std::FILE* out, const SheetCheck& check) {
-    put(out, "radek ");
-    put_number(out, check.line);
-    put(out, " \"");
-    put_file_line(out, check.line_text);
-    put(out, "\"");
+void put_line(TextOut& out, const SheetCheck& check) {
+    out.write_text("radek ");
+    out.write_number(check.line);
+    out.write_text(" \"");
+    out.write_file_line(check.line_text);
+    out.write_text("\"");
 }
 
 // The answer for one file, after its name and ": "; returns its status.
-int put_verdict(std::FILE* out, const SheetCheck& check) {
+int put_verdict(TextOut& out, const SheetCheck& check) {
     switch (check.verdict) {
         case SheetVerdict::Rolled:
-            put(out, "odpovida pravidlum a hodiny ho mohou dat: poprve v ");
-            put(out, ClockText(time_at_hundredth(check.times.first)).view());
-            put(out, ", za den celkem ");
-            put_number(out, check.times.count);
-            put(out, "krat\n");
+            out.write_text("odpovida pravidlum a hodiny ho mohou dat: poprve v ");
+            out.write_text(ClockText(time_at_hundredth(check.times.first)).view());
+            out.write_text(", za den celkem ");
+            out.write_number(check.times.count);
+            out.write_text("krat\n");
             return 0;
         case SheetVerdict::NoClockTime:
-            put(out, "hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
+            out.write_text("hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
             put_names(out, check.sheet);
-            put(out, "\n");
+            out.write_text("\n");
             return 1;
         case SheetVerdict::BreaksRules:
-            put(out, "neodpovida pravidlum, ");
+            out.write_text("neodpovida pravidlum, ");
             put_line(out, check);
             if (check.problem == SheetProblem::UnknownNames) {
-                put(out, check.sheet.race == 0 ? ": takovou rasu pravidla neznaji\n"
+                out.write_text(check.sheet.race == 0 ? ": takovou rasu pravidla neznaji\n"
                                                : ": takove povolani pravidla neznaji\n");
             } else if (check.problem == SheetProblem::OutOfRange) {
-                put(out, ": kostky pro ");
+                out.write_text(": kostky pro ");
                 put_names(out, check.sheet);
-                put(out, " davaji ");
-                put_number(out, check.range.lowest);
-                put(out, " az ");
-                put_number(out, check.range.highest);
-                put(out, "\n");
+                out.write_text(" davaji ");
+                out.write_number(check.range.lowest);
+                out.write_text(" az ");
+                out.write_number(check.range.highest);
+                out.write_text("\n");
             } else {
-                put(out, ": podle pravidel \"");
-                put_file_line(out, check.expected());
-                put(out, "\"\n");
+                out.write_text(": podle pravidel \"");
+                out.write_file_line(check.expected());
+                out.write_text("\"\n");
             }
             return 1;
         case SheetVerdict::NotASheet: break;
     }
-    put(out, "neni osobni denik z exportu, ");
+    out.write_text("neni osobni denik z exportu, ");
     switch (check.problem) {
         case SheetProblem::TooLarge:
-            put(out, "soubor ma vic nez ");
-            put_number(out, static_cast<std::int32_t>(kSheetTextMax));
-            put(out, " bajtu\n");
+            out.write_text("soubor ma vic nez ");
+            out.write_number(static_cast<std::int32_t>(kSheetTextMax));
+            out.write_text(" bajtu\n");
             break;
         case SheetProblem::LineMissing:
-            put(out, "chybi radek ");
-            put_number(out, check.line);
-            put(out, "\n");
+            out.write_text("chybi radek ");
+            out.write_number(check.line);
+            out.write_text("\n");
             break;
         case SheetProblem::LineExtra:
             put_line(out, check);
-            put(out, " je navic\n");
+            out.write_text(" je navic\n");
             break;
         default:
             put_line(out, check);
-            put(out, " nema tvar exportu\n");
+            out.write_text(" nema tvar exportu\n");
             break;
     }
     return 2;
 }
 
 // "sloupec NAME "VALUE"" of a row.
-void put_column(std::FILE* out, const RowCheck& check) {
-    put(out, "sloupec ");
-    put(out, check.column_name());
-    put(out, " \"");
-    put_file_line(out, check.value);
-    put(out, "\"");
+void put_column(TextOut& out, const RowCheck& check) {
+    out.write_text("sloupec ");
+    out.write_text(check.column_name());
+    out.write_text(" \"");
+    out.write_file_line(check.value);
+    out.write_text("\"");
 }
 
 // The answer for one row, after its place and ": "; returns its status.
-int put_row_verdict(std::FILE* out, const RowCheck& check, std::string_view format) {
+int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format) {
     switch (check.verdict) {
         case RowVerdict::Rolled:
-            put(out, "odpovida pravidlum a cas ");
-            put(out, ClockText(time_at_hundredth(check.time)).view());
-            put(out, " ho da\n");
+            out.write_text("odpovida pravidlum a cas ");
+            out.write_text(ClockText(time_at_hundredth(check.time)).view());
+            out.write_text(" ho da\n");
             return 0;
         case RowVerdict::OtherCharacter:
-            put(out, "hodnoty odpovidaji pravidlum, ale cas ");
-            put(out, ClockText(time_at_hundredth(check.time)).view());
-            put(out, " je neda: ");
+            out.write_text("hodnoty odpovidaji pravidlum, ale cas ");
+            out.write_text(ClockText(time_at_hundredth(check.time)).view());
+            out.write_text(" je neda: ");
             put_column(out, check);
-            put(out, ", v tom case ");
-            put_number(out, check.expected);
-            put(out, "\n");
+            out.write_text(", v tom case ");
+            out.write_number(check.expected);
+            out.write_text("\n");
             return 1;
         case RowVerdict::BreaksRules:
-            put(out, "neodpovida pravidlum, ");
+            out.write_text("neodpovida pravidlum, ");
             put_column(out, check);
             if (check.problem == RowProblem::UnknownNames) {
-                put(out, check.column == 0 ? ": takovou rasu pravidla neznaji\n"
+                out.write_text(check.column == 0 ? ": takovou rasu pravidla neznaji\n"
                                            : ": takove povolani pravidla neznaji\n");
             } else if (check.problem == RowProblem::OutOfRange) {
-                put(out, ": kostky pro ");
+                out.write_text(": kostky pro ");
                 put_names(out, check.sheet);
-                put(out, " davaji ");
-                put_number(out, check.range.lowest);
-                put(out, " az ");
-                put_number(out, check.range.highest);
-                put(out, "\n");
+                out.write_text(" davaji ");
+                out.write_number(check.range.lowest);
+                out.write_text(" az ");
+                out.write_number(check.range.highest);
+                out.write_text("\n");
             } else {
-                put(out, ": podle pravidel ");
-                put_number(out, check.expected);
-                put(out, "\n");
+                out.write_text(": podle pravidel ");
+                out.write_number(check.expected);
+                out.write_text("\n");
             }
             return 1;
         case RowVerdict::NotARow: break;
     }
-    put(out, "neni radek z --format ");
-    put(out, format);
-    put(out, ", ");
+    out.write_text("neni radek z --format ");
+    out.write_text(format);
+    out.write_text(", ");
     switch (check.problem) {
         case RowProblem::Fields:
-            put(out, "ma ");
-            put_number(out, static_cast<std::int32_t>(check.fields));
-            put(out, " poli misto ");
-            put_number(out, static_cast<std::int32_t>(kRowFields));
-            put(out, "\n");
+            out.write_text("ma ");
+            out.write_number(static_cast<std::int32_t>(check.fields));
+            out.write_text(" poli misto ");
+            out.write_number(static_cast<std::int32_t>(kRowFields));
+            out.write_text("\n");
             break;
         case RowProblem::FieldName:
-            put(out, "na miste pole ");
-            put(out, check.column_name());
-            put(out, " je \"");
-            put_file_line(out, check.value);
-            put(out, "\"\n");
+            out.write_text("na miste pole ");
+            out.write_text(check.column_name());
+            out.write_text(" je \"");
+            out.write_file_line(check.value);
+            out.write_text("\"\n");
             break;
         case RowProblem::Form:
             put_column(out, check);
-            put(out, " nema tvar vystupu\n");
+            out.write_text(" nema tvar vystupu\n");
             break;
-        default: put(out, "nema tvar objektu JSON\n"); break;
+        default: out.write_text("nema tvar objektu JSON\n"); break;
     }
     return 2;
 }
@@ -220,15 +186,15 @@ struct Place {
     std::int32_t number = 0;
 };
 
-void put_place(std::FILE* out, const Place& place) {
-    put_argument(out, place.name);
+void put_place(TextOut& out, const Place& place) {
+    out.write_argument(place.name);
     if (!place.what.empty()) {
-        put(out, ", ");
-        put(out, place.what);
-        put(out, " ");
-        put_number(out, place.number);
+        out.write_text(", ");
+        out.write_text(place.what);
+        out.write_text(" ");
+        out.write_number(place.number);
     }
-    put(out, ": ");
+    out.write_text(": ");
 }
 
 // The lines of a text, without their line ends (CR LF or LF), one at a
@@ -250,7 +216,7 @@ private:
 };
 
 // Every row of a CSV or JSON Lines text; returns the highest status.
-int check_rows(std::FILE* out, const char* name, std::string_view text, std::optional<char> separator) {
+int check_rows(TextOut& out, const char* name, std::string_view text, std::optional<char> separator) {
     LineReader lines(text);
     std::string_view line;
     std::int32_t number = 0;
@@ -269,7 +235,7 @@ int check_rows(std::FILE* out, const char* name, std::string_view text, std::opt
 }
 
 // Every sheet of a text, form feeds between them; returns the highest status.
-int check_sheets(std::FILE* out, const char* name, std::string_view text, DaySearch& day) {
+int check_sheets(TextOut& out, const char* name, std::string_view text, DaySearch& day) {
     const bool several = text.find('\f') != std::string_view::npos;
     const ClockSearch search = [&day](const CharacterSheet& sheet) { return day.times(sheet); };
     int status = 0;
@@ -286,34 +252,36 @@ int check_sheets(std::FILE* out, const char* name, std::string_view text, DaySea
 
 }  // namespace
 
-int check_sheet_files(std::span<const char* const> names, std::FILE* out, std::FILE* err) {
-    FileText text;
+int check_sheet_files(std::span<const char* const> names, FileSystem& files, std::FILE* out_file,
+                      std::FILE* err_file) {
+    TextOut out(out_file);
+    TextOut err(err_file);
+    // Written only as far as a file reaches.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kFileMax);
+    const std::span<char> into(buffer.get(), kFileMax);
     DaySearch day;
     int status = 0;
     for (const char* name : names) {
-        read_file(name, text);
-        if (text.error != 0 || text.too_large) {
-            std::fflush(out);
-            put(err, "tarbik: soubor \"");
-            put_argument(err, name);
-            put(err, "\" nelze precist: ");
-            const std::string_view reason = read_error_text(text.error);
-            if (text.too_large) {
-                put(err, "ma vic nez ");
-                put_number(err, static_cast<std::int32_t>(kFileMax));
-                put(err, " bajtu");
-            } else if (reason.empty()) {
-                put(err, "chyba cislo ");
-                put_number(err, text.error);
+        const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
+        if (!read.ok()) {
+            // After the answers before it, where both streams go to one place.
+            out.flush();
+            err.write_text("tarbik: soubor \"");
+            err.write_argument(name);
+            err.write_text("\" nelze precist: ");
+            if (read.error == FileError::TooLarge) {
+                err.write_text("ma vic nez ");
+                err.write_number(static_cast<std::int32_t>(kFileMax));
+                err.write_text(" bajtu");
             } else {
-                put(err, reason);
+                write_reason(err, read_reason(read.error), read.system_code);
             }
-            put(err, "\n");
-            std::fflush(err);
+            err.write_text("\n");
+            err.flush();
             status = 2;
             continue;
         }
-        const std::string_view bytes = text.bytes;
+        const std::string_view bytes(into.data(), read.size);
         const std::string_view first_line = bytes.substr(0, bytes.find('\n'));
         const auto separator = csv_header_separator(first_line.ends_with('\r') ? first_line.substr(0, first_line.size() - 1)
                                                                              : first_line);
@@ -323,12 +291,7 @@ int check_sheet_files(std::span<const char* const> names, std::FILE* out, std::F
             status = std::max(status, check_sheets(out, name, bytes, day));
         }
     }
-    if (std::fflush(out) == 0 && !std::ferror(out)) return status;
-    if (errno != EPIPE) {
-        put(err, "tarbik: vystup nelze zapsat\n");
-        std::fflush(err);
-    }
-    return 1;
+    return out.finish(status, err);
 }
 
 }  // namespace tarbik

@@ -11,10 +11,12 @@
 #include <system_error>
 
 #include "app/check_command.h"
-#include "app/program.h"
+#include "app/credits.h"
 #include "app/text_out.h"
 #include "app/version.h"
 #include "console/clock_time.h"
+#include "console/letter_case.h"
+#include "native_platform.h"
 #include "rules/catalogue_names.h"
 #include "rules/character.h"
 
@@ -22,25 +24,11 @@ namespace tarbik {
 
 namespace {
 
-// The lines of the usage that differ on Windows: "/?" asks for it too, the
-// console there has no job control, the program no manual page, and what
-// ends it with status 1 is a console that is not there or has gone.
-#if defined(_WIN32)
-#define TARBIK_USAGE_LINE "Pouziti: tarbik [-h | --help | /? | --version]\n"
-#define TARBIK_SUSPEND_KEY ""
-#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice nebo zadna konzole Windows pro obrazovku,\n"
-#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n"
-#define TARBIK_DETAILS "Podrobnosti: README.txt vedle tarbik.exe\n"
-#else
-#define TARBIK_USAGE_LINE "Pouziti: tarbik [-h | --help | --version]\n"
-#define TARBIK_SUSPEND_KEY "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n"
-#define TARBIK_EXIT_1 "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n"
-#define TARBIK_EXIT_255 "  255  konec klavesou Ctrl-C\n"
-#define TARBIK_DETAILS "Podrobnosti: man 6 tarbik\n"
-#endif
-
-constexpr std::string_view kUsage =
-    TARBIK_USAGE_LINE
+// The usage, around the lines that differ from one platform to another
+// (native_platform.h): "/?" asks for it on Windows, whose console has no job
+// control, whose program has no manual page, and where what ends it with
+// status 1 is a console that is not there or has gone.
+constexpr std::string_view kUsageCommands =
     "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh]\n"
     "                [--format F] [--oddelovac Z]\n"
     "         tarbik --overit SOUBOR...\n"
@@ -93,8 +81,8 @@ constexpr std::string_view kUsage =
     "  E              u deniku: ulozit denik do textoveho souboru\n"
     "  N              u deniku: nahazet postavu znovu\n"
     "  jina klavesa   u deniku: konec programu\n"
-    "  Ctrl-C         okamzity konec programu\n"
-    TARBIK_SUSPEND_KEY
+    "  Ctrl-C         okamzity konec programu\n";
+constexpr std::string_view kUsageExport =
     "\n"
     "Export: nazev souboru ma nejvyse 8 znaku (delsi se zkrati), pripona .txt se\n"
     "doplni. Soubor se ulozi vzhledem k aktualnimu adresari; existujici soubor\n"
@@ -102,15 +90,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Navratove hodnoty:\n"
     "  0    konec pres zaverecnou obrazovku; postavy vypsany; denik odpovida\n"
-    "       pravidlum a hodiny ho mohou dat\n"
-    TARBIK_EXIT_1
+    "       pravidlum a hodiny ho mohou dat\n";
+constexpr std::string_view kUsageStatuses =
     "       nebo vystup, ktery nelze zapsat; denik neodpovida pravidlum nebo\n"
     "       ho zadny cas dne neda\n"
     "  2    chybny argument na prikazovem radku; soubor neni denik nebo ho\n"
-    "       nelze precist\n"
-    TARBIK_EXIT_255
-    "\n"
-    TARBIK_DETAILS;
+    "       nelze precist\n";
 
 // --version: this line, then the farewell's credits line.
 constexpr std::string_view kVersionLine = "tarbik " TARBIK_VERSION "\n";
@@ -188,21 +173,16 @@ const option* long_option(std::string_view argument) {
 }
 
 // "/?" asks for the help on Windows, as its programs have it.
-constexpr bool is_windows_help([[maybe_unused]] std::string_view argument) {
-#if defined(_WIN32)
-    return argument == "/?";
-#else
-    return false;
-#endif
+constexpr bool is_windows_help(std::string_view argument) {
+    return !native::kHelpSwitch.empty() && argument == native::kHelpSwitch;
 }
 
 // Writes the whole text or reports on `err` that it could not.
-int print(std::FILE* out, std::FILE* err, std::initializer_list<std::string_view> text) {
-    bool written = true;
-    for (const std::string_view part : text) written = written && put(out, part);
-    if (written && std::fflush(out) == 0) return 0;
-    put(err, "tarbik: vystup nelze zapsat\n");
-    return 1;
+int print(std::FILE* out_file, std::FILE* err_file, std::initializer_list<std::string_view> text) {
+    TextOut out(out_file);
+    TextOut err(err_file);
+    for (const std::string_view part : text) out.write_text(part);
+    return out.finish(0, err);
 }
 
 // Decimal digits only, as a number; one beyond 32 bits is held as the largest.
@@ -216,8 +196,6 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
     }
     return value;
 }
-
-char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 bool is_drawn(std::string_view text) { return same_word(text, "nahodne") || same_word(text, "n\u00e1hodn\u011b"); }
 
@@ -349,14 +327,18 @@ void answer_with(Reading& reading, CommandLineRequest request) {
 
 // The names of a catalogue in lower case, "hobit, kuduk, ...".
 template <std::size_t N>
-void put_names(std::FILE* err, const std::array<CatalogueEntry, N>& catalogue) {
+void put_names(TextOut& err, const std::array<CatalogueEntry, N>& catalogue) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (i > 0) put(err, ", ");
-        for (const char ch : catalogue[i].sheet_name) std::fputc(lower(ch), err);
+        if (i > 0) err.write_text(", ");
+        for (const char ch : catalogue[i].sheet_name) {
+            const char folded = lower_case(ch);
+            err.write_text({&folded, 1});
+        }
     }
 }
 
-int report(const CommandLine& line, std::FILE* err) {
+int report(const CommandLine& line, std::FILE* err_file) {
+    TextOut err(err_file);
     // Each message: the text before the argument, and after it.
     std::string_view before;
     std::string_view after;
@@ -379,18 +361,18 @@ int report(const CommandLine& line, std::FILE* err) {
             break;
         case ArgumentError::NoFile: before = "chybi soubor za volbou"; break;
     }
-    put(err, "tarbik: ");
-    put(err, before);
-    put(err, " \"");
-    put_argument(err, line.argument);
-    put(err, "\"");
-    put(err, after);
+    err.write_text("tarbik: ");
+    err.write_text(before);
+    err.write_text(" \"");
+    err.write_argument(line.argument);
+    err.write_text("\"");
+    err.write_text(after);
     if (line.error == ArgumentError::Race) put_names(err, race_catalogue);
     if (line.error == ArgumentError::Profession) put_names(err, profession_catalogue);
-    if (line.error == ArgumentError::Race || line.error == ArgumentError::Profession) put(err, ")");
-    put(err, "\n");
-    put(err, kHint);
-    std::fflush(err);
+    if (line.error == ArgumentError::Race || line.error == ArgumentError::Profession) err.write_text(")");
+    err.write_text("\n");
+    err.write_text(kHint);
+    err.flush();
     return 2;
 }
 
@@ -478,24 +460,28 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
     return line;
 }
 
-std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, std::FILE* out, std::FILE* err) {
+std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, FileSystem& files, std::FILE* out,
+                                       std::FILE* err) {
     switch (line.request) {
         case CommandLineRequest::Run: return std::nullopt;
-        case CommandLineRequest::Help: return print(out, err, {kUsage});
+        case CommandLineRequest::Help:
+            return print(out, err,
+                         {native::kUsageLine, kUsageCommands, native::kSuspendKey, kUsageExport, native::kExitOne,
+                          kUsageStatuses, native::kExitBreak, "\n", native::kDetails});
         case CommandLineRequest::Version: return print(out, err, {kVersionLine, kFarewellCredits, "\n"});
         case CommandLineRequest::Roll: return roll_characters(line.roll, clock, out, err);
-        case CommandLineRequest::Check: return check_sheet_files(line.files, out, err);
+        case CommandLineRequest::Check: return check_sheet_files(line.files, files, out, err);
         case CommandLineRequest::Error: break;
     }
     return report(line, err);
 }
 
-std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, std::FILE* out,
-                                       std::FILE* err) {
+std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, FileSystem& files,
+                                       std::FILE* out, std::FILE* err) {
     const std::span<const char* const> arguments =
         argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
                  : std::span<const char* const>();
-    return answer_command_line(parse_command_line(arguments), clock, out, err);
+    return answer_command_line(parse_command_line(arguments), clock, files, out, err);
 }
 
 }  // namespace tarbik

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "app/roll_command.h"
-#include "console/platform.h"
+#include "console/clock.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -62,11 +63,12 @@ CommandLine parse_command_line(std::span<const char* const> arguments);
 // Does what the command line asks for, writing on `out` (help, version,
 // characters, answers) or `err` (an error and the hint to --help). Returns
 // the exit status, or nothing when the program is to run. `clock` seeds a
-// roll without --cas.
-std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, std::FILE* out, std::FILE* err);
+// roll without --cas; --overit reads its files through `files`.
+std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, FileSystem& files, std::FILE* out,
+                                       std::FILE* err);
 
 // parse_command_line and answer_command_line over main's arguments.
-std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, std::FILE* out,
-                                       std::FILE* err);
+std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, FileSystem& files,
+                                       std::FILE* out, std::FILE* err);
 
 }  // namespace tarbik

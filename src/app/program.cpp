@@ -3,7 +3,7 @@
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_screen.h"
 #include "sheet/sheet_screen.h"
 
 namespace tarbik {

@@ -5,22 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/version.h"
+#include "app/credits.h"
 #include "console/console.h"
 #include "rules/character.h"
 
 namespace tarbik {
-
-// Credits and the title, in one place; the version comes from the build.
-inline constexpr std::string_view kStartBanner = "Tarbik verze " TARBIK_VERSION " - autori projektu Tarbik, 2026";
-inline constexpr std::string_view kFarewellCredits = "Tarbik v." TARBIK_VERSION " - autori projektu Tarbik, 2026";
-// The main menu's title bar: 79 columns, so that column 80 keeps the colour
-// of the clear.
-inline constexpr std::string_view kMenuTitle =
-    "   TARBIK - program na generovani osobniho deniku do DrD   verze " TARBIK_VERSION "          ";
-static_assert(kMenuTitle.size() == 79, "a version of another length needs other padding in the title");
-inline constexpr std::string_view kFarewellUrl = "URL: https://example.org/tarbik";
-inline constexpr std::string_view kFarewellEmail = "E-mail: tarbik@example.org";
 
 // How a run begins: at the main menu, or with the race and profession
 // chosen already (a link to a roll), straight at its first pass, as if both

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/generator.h"
-#include "console/platform.h"
+#include "console/clock.h"
 #include "sheet/sheet_columns.h"
 
 namespace tarbik {

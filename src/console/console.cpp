@@ -131,7 +131,8 @@ void Console::read_line() {
     editor_.start();
     typing_ = true;
     for (;;) {
-        const LineEdit edit = editor_.feed(next_key(), terminal_);
+        const auto width = [this](char32_t ch) { return terminal_.character_width(ch); };
+        const LineEdit edit = editor_.feed(next_key(), width);
         switch (edit.action) {
             case LineEdit::Action::None:
                 break;
@@ -180,10 +181,10 @@ TimeOfDay Console::randomize() {
     return now;
 }
 
-SaveResult Console::close_text_file(TextFile& file) {
+SaveResult Console::close_text_file(const TextFile& file) {
     flush();
-    if (file.overflowed()) return {SaveError::TooLarge};
-    return files_.save_file(file.name(), file.bytes());
+    if (file.overflowed()) return {FileError::TooLarge};
+    return files_.save_file(file.name(), file.text());
 }
 
 void Console::exit_program(int status) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "console/letter_case.h"
 #include "rules/character.h"
 
 namespace tarbik {
@@ -20,8 +21,6 @@ constexpr std::array<CaseOfLetter, 15> kCzechLetters{{
     {"\u0158", "\u0159"}, {"\u0160", "\u0161"}, {"\u0164", "\u0165"}, {"\u00da", "\u00fa"},
     {"\u016e", "\u016f"}, {"\u00dd", "\u00fd"}, {"\u017d", "\u017e"},
 }};
-
-constexpr char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 // `typed` is `name` (lower case) with letters in any case.
 constexpr bool same_name(std::string_view typed, std::string_view name) {
@@ -41,7 +40,7 @@ constexpr bool same_name(std::string_view typed, std::string_view name) {
             break;
         }
         if (matched) continue;
-        if (ascii_lower(typed.front()) != name.front()) return false;
+        if (lower_case(typed.front()) != name.front()) return false;
         typed.remove_prefix(1);
         name.remove_prefix(1);
     }
@@ -51,7 +50,7 @@ constexpr bool same_name(std::string_view typed, std::string_view name) {
 constexpr bool same_ascii_name(std::string_view typed, std::string_view sheet_name) {
     if (typed.size() != sheet_name.size()) return false;
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (ascii_lower(typed[i]) != ascii_lower(sheet_name[i])) return false;
+        if (lower_case(typed[i]) != lower_case(sheet_name[i])) return false;
     }
     return true;
 }
@@ -62,6 +61,14 @@ constexpr std::int32_t code_named(std::string_view typed, const std::array<Catal
         if (same_ascii_name(typed, catalogue[i].sheet_name) || same_name(typed, catalogue[i].czech_name)) {
             return static_cast<std::int32_t>(i + 1);
         }
+    }
+    return 0;
+}
+
+template <std::size_t N>
+constexpr std::int32_t code_of_sheet_name(std::string_view name, const std::array<CatalogueEntry, N>& catalogue) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (catalogue[i].sheet_name == name) return static_cast<std::int32_t>(i + 1);
     }
     return 0;
 }
@@ -78,6 +85,12 @@ std::int32_t race_named(std::string_view name) { return code_named(name, race_ca
 
 std::int32_t profession_named(std::string_view name) {
     return code_named(name, profession_catalogue);
+}
+
+std::int32_t race_of_sheet_name(std::string_view name) { return code_of_sheet_name(name, race_catalogue); }
+
+std::int32_t profession_of_sheet_name(std::string_view name) {
+    return code_of_sheet_name(name, profession_catalogue);
 }
 
 }  // namespace tarbik

@@ -13,6 +13,11 @@ namespace tarbik {
 std::int32_t race_named(std::string_view name);
 std::int32_t profession_named(std::string_view name);
 
+// The code of the race or profession whose sheet name (HOBIT, VALECNIK) is
+// exactly `name`, or 0: a sheet or a row read back.
+std::int32_t race_of_sheet_name(std::string_view name);
+std::int32_t profession_of_sheet_name(std::string_view name);
+
 // `typed` is `name`, a word in lower case UTF-8, with its letters (ASCII and
 // Czech) in any case.
 bool same_word(std::string_view typed, std::string_view name);

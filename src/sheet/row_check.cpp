@@ -8,6 +8,7 @@
 
 #include "console/clock_time.h"
 #include "console/generator.h"
+#include "rules/catalogue_names.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
 
@@ -36,14 +37,6 @@ std::int32_t number_of(std::string_view text) {
                                     : std::numeric_limits<std::int32_t>::max();
     }
     return value;
-}
-
-template <std::size_t N>
-std::int32_t code_of(std::string_view sheet_name, const std::array<CatalogueEntry, N>& catalogue) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (catalogue[i].sheet_name == sheet_name) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
 }
 
 // `quoted_names`: the names are strings and the numbers are not (JSON); in
@@ -75,9 +68,9 @@ RowCheck check_fields(const Fields& fields, bool json) {
     // The names, then the five attributes, which the dice give; everything
     // else follows from them.
     CharacterSheet& sheet = check.sheet;
-    sheet.race = code_of(fields.text[0], race_catalogue);
+    sheet.race = race_of_sheet_name(fields.text[0]);
     if (sheet.race == 0) return breaks(RowProblem::UnknownNames, 0);
-    sheet.profession = code_of(fields.text[1], profession_catalogue);
+    sheet.profession = profession_of_sheet_name(fields.text[1]);
     if (sheet.profession == 0) return breaks(RowProblem::UnknownNames, 1);
     const auto column_of = [](std::int32_t CharacterSheet::*field) {
         std::size_t i = 0;

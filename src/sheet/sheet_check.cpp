@@ -8,9 +8,10 @@
 #include "console/clock_time.h"
 #include "console/generator.h"
 #include "console/text_file.h"
+#include "rules/catalogue_names.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
 
 namespace tarbik {
 
@@ -36,8 +37,6 @@ Lines split_lines(std::string_view text) {
     return lines;
 }
 
-std::string_view text_of(const TextFile& file) { return {file.bytes().data(), file.bytes().size()}; }
-
 // The export of a sheet, as write_export writes it.
 struct ExportedLines {
     TextFile file;
@@ -46,7 +45,7 @@ struct ExportedLines {
     explicit ExportedLines(const CharacterSheet& sheet) {
         file.open({});
         write_export(file, sheet);
-        lines = split_lines(text_of(file));
+        lines = split_lines(file.text());
     }
 };
 
@@ -116,14 +115,6 @@ bool read_names(std::string_view line, std::string_view model, const CharacterSh
         return !word.empty() && std::all_of(word.begin(), word.end(), is_capital);
     };
     return capitals(race) && capitals(profession);
-}
-
-template <std::size_t N>
-std::int32_t code_of(std::string_view sheet_name, const std::array<CatalogueEntry, N>& catalogue) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (catalogue[i].sheet_name == sheet_name) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
 }
 
 // Draws that are always the lowest or always the highest a die can give.
@@ -268,11 +259,11 @@ SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search) {
     // The names, then the five attributes, which the dice give; everything
     // else follows from them.
     CharacterSheet& sheet = check.sheet;
-    sheet.race = code_of(race_name, race_catalogue);
-    sheet.profession = code_of(profession_name, profession_catalogue);
+    sheet.race = race_of_sheet_name(race_name);
+    sheet.profession = profession_of_sheet_name(profession_name);
     if (sheet.race == 0 || sheet.profession == 0) return breaks(SheetProblem::UnknownNames, kNamesLine);
     for (std::int32_t k = 0; k < kAttributeCount; ++k) {
-        const int number = kFirstAttributeLine + k;
+        const int number = export_line_of(attribute_value(k));
         const std::int32_t value = first_number(line_of(number));
         attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) = value;
         check.range = attribute_range(sheet, k);

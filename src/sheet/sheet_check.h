@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "rules/character.h"
+#include "rules/dice.h"
+#include "sheet/sheet_layout.h"
 
 namespace tarbik {
 
@@ -64,10 +66,13 @@ struct SheetCheck {
 // about 400.
 inline constexpr std::size_t kSheetTextMax = 4096;
 
-// The lines where write_export puts the names and the five attributes.
-inline constexpr int kNamesLine = 3;
-inline constexpr int kFirstAttributeLine = 8;
-inline constexpr int kSheetLines = 27;
+// The lines where write_export puts the names and the five attributes, one
+// below the other, and how many it writes.
+inline constexpr int kNamesLine = export_line_of(SheetValue::Names);
+inline constexpr int kFirstAttributeLine = export_line_of(SheetValue::Strength);
+inline constexpr int kSheetLines = static_cast<int>(kExportLines.size());
+static_assert(export_line_of(SheetValue::Charisma) == kFirstAttributeLine + kAttributeCount - 1,
+              "the check reads the attributes from consecutive lines");
 
 // Every time of day whose seed rolls these five attributes for the sheet's
 // race and profession.

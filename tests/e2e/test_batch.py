@@ -403,6 +403,21 @@ class Check(unittest.TestCase):
                              f'tarbik: soubor "{tmp}" nelze precist: je to adresar\n')
             self.assertEqual(run("--overit", names[0], names[2]).returncode, 1)
 
+    def test_a_pipe_or_a_device_is_refused_at_once_and_the_next_file_answered(self):
+        # A pipe with no writer and a device whose bytes never end: neither
+        # is waited on, and the sheet after them is still checked.
+        with tempfile.TemporaryDirectory() as tmp:
+            pipe = os.path.join(tmp, "roura")
+            os.mkfifo(pipe)
+            sheet = write(tmp, "denik.txt", sheet_file(3, 1, "12:34:56.78"))
+            result = run("--overit", pipe, "/dev/zero", sheet)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(),
+                             f'tarbik: soubor "{pipe}" nelze precist: neni to obycejny soubor\n'
+                             'tarbik: soubor "/dev/zero" nelze precist: neni to obycejny soubor\n')
+            self.assertTrue(result.stdout.decode().startswith(
+                f"{sheet}: odpovida pravidlum a hodiny ho mohou dat: poprve v "), result.stdout)
+
     def test_what_the_program_writes_is_read_back(self):
         roll = ("--rasa", "1,kroll", "--povolani", "nahodne", "--cas", "18:30:05.25", "--pocet", "5")
         outputs = {

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "app/batch_times.h"
+#include "app/text_out.h"
 #include "console/clock_time.h"
+#include "sheet/sheet_check.h"
 #include "support/fakes.h"
 
 namespace tarbik {
 namespace {
 
 using testing::FakeClock;
+using testing::MemoryFileSystem;
 
 constexpr auto kRun = CommandLineRequest::Run;
 constexpr auto kHelp = CommandLineRequest::Help;
@@ -218,17 +221,22 @@ std::string contents(std::FILE* file) {
     return text;
 }
 
-Answer answer(std::vector<const char*> argv, Clock& clock) {
+Answer answer(std::vector<const char*> argv, Clock& clock, FileSystem& files) {
     argv.insert(argv.begin(), "tarbik");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     EXPECT_NE(out, nullptr);
     EXPECT_NE(err, nullptr);
     Answer a;
-    a.status = answer_command_line(static_cast<int>(argv.size()), argv.data(), clock, out, err);
+    a.status = answer_command_line(static_cast<int>(argv.size()), argv.data(), clock, files, out, err);
     a.out = contents(out);
     a.err = contents(err);
     return a;
+}
+
+Answer answer(std::vector<const char*> argv, Clock& clock) {
+    MemoryFileSystem files;
+    return answer(std::move(argv), clock, files);
 }
 
 Answer answer(std::vector<const char*> argv) {
@@ -243,7 +251,8 @@ TEST(AnswerCommandLine, NoArgumentsRunTheProgramAndPrintNothing) {
     EXPECT_EQ(a.out, "");
     EXPECT_EQ(a.err, "");
     // A system that starts the program with no name at all.
-    EXPECT_FALSE(answer_command_line(0, nullptr, clock, stdout, stderr).has_value());
+    MemoryFileSystem files;
+    EXPECT_FALSE(answer_command_line(0, nullptr, clock, files, stdout, stderr).has_value());
 }
 
 TEST(AnswerCommandLine, VersionIsTheNameAndVersionThenTheCredits) {
@@ -351,7 +360,8 @@ TEST(AnswerCommandLine, AnOutputThatCannotBeWrittenIsAFailure) {
     ASSERT_NE(err, nullptr);
     const char* argv[] = {"tarbik", "--help"};
     FakeClock clock;
-    EXPECT_EQ(answer_command_line(2, argv, clock, full, err), 1);
+    MemoryFileSystem files;
+    EXPECT_EQ(answer_command_line(2, argv, clock, files, full, err), 1);
     std::fclose(full);
     EXPECT_EQ(contents(err), "tarbik: vystup nelze zapsat\n");
 }
@@ -507,9 +517,62 @@ TEST(AnswerCommandLine, ARollThatCannotBeWrittenIsAFailure) {
     ASSERT_NE(err, nullptr);
     const char* argv[] = {"tarbik", "--rasa", "1", "--povolani", "1", "--pocet", "100000"};
     FakeClock clock;
-    EXPECT_EQ(answer_command_line(7, argv, clock, full, err), 1);
+    MemoryFileSystem files;
+    EXPECT_EQ(answer_command_line(7, argv, clock, files, full, err), 1);
     std::fclose(full);
     EXPECT_EQ(contents(err), "tarbik: vystup nelze zapsat\n");
+}
+
+// --overit reads through the file system: a file it cannot read is named
+// with the reason in words on standard error, status 2, and the files after
+// it are still answered.
+TEST(AnswerCommandLine, ACheckSaysInWordsWhyAFileCannotBeRead) {
+    FakeClock clock;
+    MemoryFileSystem files;
+    const Answer rolled = answer({"--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78"}, clock, files);
+    files.files["denik.txt"] = rolled.out;
+    files.files["velky.txt"] = std::string(kSheetTextMax + 1, 'x');
+    files.files["presne.txt"] = std::string(kSheetTextMax, 'x');
+    files.unreadable["roura"] = {FileError::NotAFile};
+    files.unreadable["adresar"] = {FileError::IsADirectory};
+    files.unreadable["smycka"] = {FileError::LinkLoop, 40};
+    files.unreadable["zakazany.txt"] = {FileError::AccessDenied, 13};
+    files.unreadable["vadny.txt"] = {FileError::IoError, 5};
+    files.unreadable["jiny.txt"] = {FileError::Other, 1234};
+    struct Case {
+        const char* name;
+        std::string reason;
+        const char* shown = nullptr;  // the name as the message shows it, when not as it is
+    };
+    const Case cases[] = {
+        {"zadny.txt", "soubor neexistuje"},
+        {"roura", "neni to obycejny soubor"},
+        {"adresar", "je to adresar"},
+        {"smycka", "symbolicke odkazy v ceste tvori smycku"},
+        {"zakazany.txt", "pristup odepren"},
+        {"vadny.txt", "chyba cteni z disku"},
+        // Only an error the program has no words for is given by its number.
+        {"jiny.txt", "chyba cislo 1234"},
+        // The name as the user typed it, with nothing in it that acts on a
+        // terminal: a C1 control, as a byte and in UTF-8.
+        {"a\x9b" "2J\xc2\x9b" "2J\xc4\x8d.txt", "soubor neexistuje", "a\\x9b2J\\xc2\\x9b2J\xc4\x8d.txt"},
+    };
+    for (const Case& c : cases) {
+        const Answer a = answer({"--overit", c.name, "denik.txt"}, clock, files);
+        EXPECT_EQ(a.status, 2) << c.name;
+        EXPECT_EQ(a.err, std::string("tarbik: soubor \"") + (c.shown ? c.shown : c.name) + "\" nelze precist: " +
+                             c.reason + "\n");
+        EXPECT_TRUE(a.out.starts_with("denik.txt: odpovida pravidlum a hodiny ho mohou dat: poprve v ")) << a.out;
+    }
+    // A file larger than any sheet is answered as no sheet, from its size;
+    // one of the largest size a sheet may have is read and checked.
+    const Answer large = answer({"--overit", "velky.txt", "presne.txt"}, clock, files);
+    EXPECT_EQ(large.status, 2);
+    EXPECT_EQ(large.err, "");
+    EXPECT_EQ(large.out,
+              "velky.txt: neni osobni denik z exportu, soubor ma vic nez 4096 bajtu\n"
+              "presne.txt: neni osobni denik z exportu, radek 1 \"" + std::string(kQuotedLineMax, 'x') +
+                  "...\" nema tvar exportu\n");
 }
 
 }  // namespace

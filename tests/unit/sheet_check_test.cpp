@@ -12,7 +12,7 @@
 #include "console/clock_time.h"
 #include "console/text_file.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
 #include "support/characters.h"
 #include "support/rulebook.h"
 
@@ -31,7 +31,7 @@ std::string exported(const CharacterSheet& sheet) {
     TextFile file;
     file.open("x.txt");
     write_export(file, sheet);
-    return {file.bytes().data(), file.bytes().size()};
+    return std::string(file.text());
 }
 
 // The lines of an exported text, without their CR LF.

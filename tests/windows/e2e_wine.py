@@ -7,7 +7,8 @@ Czech names typed in a UTF-8 terminal and saved under them; windows of
 80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
 cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
 Last the command-line roll and check with no console at all, standard output
-a pipe. Every session is started by console_state.exe in the same console, which notes
+a pipe: sheets named in Czech and in Cyrillic checked, and a reader that
+closes the pipe early. Every session is started by console_state.exe in the same console, which notes
 the console's modes, code pages, cursor and colours before and after it:
 the two must be equal.
 
@@ -236,6 +237,10 @@ class WithoutAConsole(unittest.TestCase):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         env.setdefault("WINEDEBUG", "-all")
+        # The arguments' bytes are UTF-8: Wine gives them to the program as
+        # the UTF-16 characters they are.
+        env.pop("LC_ALL", None)
+        env["LANG"] = "C.UTF-8"
         return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
                               cwd=cwd, timeout=FIRST_START, start_new_session=True)
 
@@ -258,6 +263,41 @@ class WithoutAConsole(unittest.TestCase):
             wrong = self.run_exe("--rasa", "gnom", "--povolani", "1")
             self.assertEqual(wrong.returncode, 2)
             self.assertIn(b'tarbik: neznama rasa "gnom"', wrong.stderr)
+
+    def test_sheets_named_outside_ascii_are_checked(self):
+        # The command line is read in UTF-16, and each file opened by its
+        # UTF-16 name: no letter is lost to the ANSI code page.
+        with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
+            names = ["Kr\u010dma.txt", "\u0414\u0440\u0430\u043a\u043e\u043d.txt"]
+            for name in names:
+                with open(os.path.join(work, name), "wb") as f:
+                    f.write(sheet_file(3, 1, "12:34:56.78"))
+            checked = self.run_exe("--overit", *names, cwd=work)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+            answers = checked.stdout.decode().splitlines()
+            self.assertEqual([a.split(": ", 1)[0] for a in answers], names)
+            for answer in answers:
+                self.assertIn(": odpovida pravidlum a hodiny ho mohou dat: ", answer)
+
+    def test_a_reader_that_goes_away_ends_the_roll_quietly(self):
+        # The pipe's reader takes ten bytes and closes it, as `| head -c 10`.
+        env = dict(os.environ, WINEDEBUG="-all")
+        env.pop("DISPLAY", None)
+        process = subprocess.Popen([WINE, EXE, "--rasa", "6", "--povolani", "5", "--pocet", "100000"],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=env, start_new_session=True)
+        try:
+            self.assertEqual(process.stdout.read(10), b"OSOBNI DEN")
+            process.stdout.close()
+            err = process.stderr.read()
+            status = process.wait(timeout=FIRST_START)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            process.stderr.close()
+        self.assertEqual(err, b"", "no message")
+        self.assertEqual(status, 1)
 
 
 def main():

@@ -103,13 +103,13 @@ TEST(WindowsFileSystem, TakesTheNameAsUtf8) {
     WindowsFileSystem files;
     ASSERT_TRUE(save(files, "Kr\xC4\x8Dma.txt").ok());
     EXPECT_TRUE(fs::exists(fs::path(L"Kr\u010Dma.txt")));
-    EXPECT_EQ(save(files, "bad\xC4.txt").error, SaveError::BadName) << "not UTF-8";
+    EXPECT_EQ(save(files, "bad\xC4.txt").error, FileError::BadName) << "not UTF-8";
 }
 
 struct FailureCase {
     std::string name;
     std::string target;
-    SaveError error;
+    FileError error;
 };
 
 class WindowsFileSystemRefuses : public ::testing::TestWithParam<FailureCase> {};
@@ -130,26 +130,26 @@ TEST_P(WindowsFileSystemRefuses, WithTheReasonAndNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowsFileSystemRefuses,
-    ::testing::Values(FailureCase{"a folder under the name", "folder", SaveError::IsADirectory},
-                      FailureCase{"a missing folder", "nowhere/file.txt", SaveError::NotFound},
-                      FailureCase{"a character Windows refuses", "a<b.txt", SaveError::BadName},
-                      FailureCase{"an empty name", "", SaveError::NotFound},
+    ::testing::Values(FailureCase{"a folder under the name", "folder", FileError::IsADirectory},
+                      FailureCase{"a missing folder", "nowhere/file.txt", FileError::NotFound},
+                      FailureCase{"a character Windows refuses", "a<b.txt", FileError::BadName},
+                      FailureCase{"an empty name", "", FileError::NotFound},
                       // NTFS takes these as a stream of the file "ab" or "kept.txt".
-                      FailureCase{"a colon", "ab:c.txt", SaveError::BadName},
-                      FailureCase{"a colon after an existing name", "kept.txt:x", SaveError::BadName},
-                      FailureCase{"a colon in a folder's name", "folder/ab:c/d.txt", SaveError::BadName},
+                      FailureCase{"a colon", "ab:c.txt", FileError::BadName},
+                      FailureCase{"a colon after an existing name", "kept.txt:x", FileError::BadName},
+                      FailureCase{"a colon in a folder's name", "folder/ab:c/d.txt", FileError::BadName},
                       // Windows drops a name's last dots and blanks.
-                      FailureCase{"a name ending in a dot", "ab.", SaveError::BadName},
-                      FailureCase{"a name ending in dots", "kept.txt..", SaveError::BadName},
-                      FailureCase{"a name ending in a blank", "ab ", SaveError::BadName},
-                      FailureCase{"a folder's name ending in a dot", "folder./c.txt", SaveError::BadName},
-                      FailureCase{"a folder's name ending in a blank", "folder \\c.txt", SaveError::BadName},
+                      FailureCase{"a name ending in a dot", "ab.", FileError::BadName},
+                      FailureCase{"a name ending in dots", "kept.txt..", FileError::BadName},
+                      FailureCase{"a name ending in a blank", "ab ", FileError::BadName},
+                      FailureCase{"a folder's name ending in a dot", "folder./c.txt", FileError::BadName},
+                      FailureCase{"a folder's name ending in a blank", "folder \\c.txt", FileError::BadName},
                       // Windows keeps these names for devices, whatever follows a dot.
-                      FailureCase{"a printer port", "lpt1.txt", SaveError::DeviceName},
-                      FailureCase{"a serial port, in capitals", "COM1.txt", SaveError::DeviceName},
-                      FailureCase{"a device with a blank before the dot", "nul .txt", SaveError::DeviceName},
-                      FailureCase{"a device in a folder", "folder/con.txt", SaveError::DeviceName},
-                      FailureCase{"the console", "conout$.txt", SaveError::DeviceName}));
+                      FailureCase{"a printer port", "lpt1.txt", FileError::DeviceName},
+                      FailureCase{"a serial port, in capitals", "COM1.txt", FileError::DeviceName},
+                      FailureCase{"a device with a blank before the dot", "nul .txt", FileError::DeviceName},
+                      FailureCase{"a device in a folder", "folder/con.txt", FileError::DeviceName},
+                      FailureCase{"the console", "conout$.txt", FileError::DeviceName}));
 
 // No device behind names that only look like one.
 TEST(WindowsFileSystem, TakesNamesThatOnlyStartLikeADevice) {
@@ -173,7 +173,7 @@ TEST(WindowsFileSystem, SaysWhenTheDriveIsNotThere) {
     WindowsFileSystem files;
     for (const std::string& name : {std::string(1, missing) + ":.txt", std::string(1, missing) + ":hry\\elf.txt"}) {
         const SaveResult result = save(files, name);
-        EXPECT_EQ(result.error, SaveError::NoSuchDrive) << name << ": system code " << result.system_code;
+        EXPECT_EQ(result.error, FileError::NoSuchDrive) << name << ": system code " << result.system_code;
     }
     EXPECT_EQ(dir.listing(), "");
 }
@@ -181,7 +181,7 @@ TEST(WindowsFileSystem, SaysWhenTheDriveIsNotThere) {
 struct InjectedCase {
     FailingFileSystem::Op op;
     DWORD error;
-    SaveError expected;
+    FileError expected;
 };
 
 class WindowsFileSystemFails : public ::testing::TestWithParam<InjectedCase> {};
@@ -219,21 +219,21 @@ TEST(WindowsFileSystem, KeepsTheOldTextWhenThereIsNoRoomForTheNew) {
         FailingFileSystem::Op op;
         int call;
         DWORD error;
-        SaveError expected;
+        FileError expected;
     };
     const std::string shorter = "old";
     const std::string longer(5000, 'x');
     using Op = FailingFileSystem::Op;
-    for (const Case& c : {Case{"the disk full", shorter, Op::Reserve, 1, ERROR_DISK_FULL, SaveError::NoSpace},
+    for (const Case& c : {Case{"the disk full", shorter, Op::Reserve, 1, ERROR_DISK_FULL, FileError::NoSpace},
                           Case{"a longer old text, the disk full", longer, Op::Reserve, 1, ERROR_DISK_FULL,
-                               SaveError::NoSpace},
+                               FileError::NoSpace},
                           Case{"no reserving, the disk full for the zeros", shorter, Op::Write, 1, ERROR_DISK_FULL,
-                               SaveError::NoSpace},
+                               FileError::NoSpace},
                           Case{"no reserving, the disk full when the zeros are flushed", shorter, Op::Flush, 1,
-                               ERROR_HANDLE_DISK_FULL, SaveError::NoSpace},
-                          Case{"no reserving, saved", shorter, Op::None, 1, ERROR_SUCCESS, SaveError::None},
+                               ERROR_HANDLE_DISK_FULL, FileError::NoSpace},
+                          Case{"no reserving, saved", shorter, Op::None, 1, ERROR_SUCCESS, FileError::None},
                           Case{"no reserving, a longer old text saved", longer, Op::None, 1, ERROR_SUCCESS,
-                               SaveError::None}}) {
+                               FileError::None}}) {
         TempDirectory dir;
         write("first.txt", c.old);
         ASSERT_TRUE(::CreateHardLinkW(L"second.txt", L"first.txt", nullptr));
@@ -246,7 +246,7 @@ TEST(WindowsFileSystem, KeepsTheOldTextWhenThereIsNoRoomForTheNew) {
         const SaveResult result = save(files, "second.txt");
         EXPECT_EQ(result.error, c.expected) << c.what << ": system code " << result.system_code;
         EXPECT_FALSE(result.old_text_lost) << c.what;
-        EXPECT_EQ(testing::read_file("first.txt"), c.expected == SaveError::None ? std::string(kText) : c.old)
+        EXPECT_EQ(testing::read_file("first.txt"), c.expected == FileError::None ? std::string(kText) : c.old)
             << c.what;
         EXPECT_EQ(dir.listing(), "first.txt\nsecond.txt\n") << c.what;
     }
@@ -254,11 +254,11 @@ TEST(WindowsFileSystem, KeepsTheOldTextWhenThereIsNoRoomForTheNew) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowsFileSystemFails,
-    ::testing::Values(InjectedCase{FailingFileSystem::Op::Write, ERROR_DISK_FULL, SaveError::NoSpace},
-                      InjectedCase{FailingFileSystem::Op::Write, ERROR_WRITE_FAULT, SaveError::IoError},
-                      InjectedCase{FailingFileSystem::Op::Flush, ERROR_HANDLE_DISK_FULL, SaveError::NoSpace},
-                      InjectedCase{FailingFileSystem::Op::Close, ERROR_GEN_FAILURE, SaveError::IoError},
-                      InjectedCase{FailingFileSystem::Op::Write, 9999, SaveError::Other}));
+    ::testing::Values(InjectedCase{FailingFileSystem::Op::Write, ERROR_DISK_FULL, FileError::NoSpace},
+                      InjectedCase{FailingFileSystem::Op::Write, ERROR_WRITE_FAULT, FileError::IoError},
+                      InjectedCase{FailingFileSystem::Op::Flush, ERROR_HANDLE_DISK_FULL, FileError::NoSpace},
+                      InjectedCase{FailingFileSystem::Op::Close, ERROR_GEN_FAILURE, FileError::IoError},
+                      InjectedCase{FailingFileSystem::Op::Write, 9999, FileError::Other}));
 
 }  // namespace
 }  // namespace tarbik

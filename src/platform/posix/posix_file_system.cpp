@@ -120,7 +120,7 @@ bool has_own_attributes(int fd) {
     return false;
 }
 
-SaveResult not_a_file() { return {SaveError::NotAFile}; }
+SaveResult not_a_file() { return {FileError::NotAFile}; }
 
 // What posix_fallocate gives on a file system that cannot reserve room.
 bool cannot_reserve(int error) {
@@ -132,21 +132,80 @@ bool cannot_reserve(int error) {
 SaveResult save_error_of(int error) {
     switch (error) {
         case 0: return {};
-        case ENOENT: return {SaveError::NotFound, error};
-        case ENOTDIR: return {SaveError::NotADirectory, error};
+        case ENOENT: return {FileError::NotFound, error};
+        case ENOTDIR: return {FileError::NotADirectory, error};
         case EACCES:
-        case EPERM: return {SaveError::AccessDenied, error};
-        case EROFS: return {SaveError::ReadOnly, error};
+        case EPERM: return {FileError::AccessDenied, error};
+        case EROFS: return {FileError::ReadOnly, error};
         case ENOSPC:
-        case EDQUOT: return {SaveError::NoSpace, error};
-        case EFBIG: return {SaveError::TooLarge, error};
-        case EISDIR: return {SaveError::IsADirectory, error};
+        case EDQUOT: return {FileError::NoSpace, error};
+        case EFBIG: return {FileError::TooLarge, error};
+        case EISDIR: return {FileError::IsADirectory, error};
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ: return {SaveError::BadName, error};
-        case EIO: return {SaveError::IoError, error};
-        default: return {SaveError::Other, error};
+        case EILSEQ: return {FileError::BadName, error};
+        case ELOOP: return {FileError::LinkLoop, error};
+        case EIO: return {FileError::IoError, error};
+        default: return {FileError::Other, error};
     }
+}
+
+namespace {
+
+ReadResult read_error_of(int error) {
+    const SaveResult reason = save_error_of(error);
+    return {reason.error, reason.system_code};
+}
+
+// Reads into `into` until it is full or the file ends; gives the bytes read,
+// or -1 with errno set.
+ssize_t read_all(int fd, std::span<char> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::read(fd, into.data() + done, into.size() - done);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+// The name is opened without waiting (a pipe with no writer, a device that
+// waits for its line) and looked at before a byte is read: only a plain
+// file is read. A socket cannot be opened at all (ENXIO).
+ReadResult PosixFileSystem::read_file(std::string_view name, std::span<char> into) {
+    if (name.empty()) return read_error_of(ENOENT);
+    if (name.find('\0') != std::string_view::npos) return read_error_of(EINVAL);
+    if (name.size() >= kMaxPath) return read_error_of(ENAMETOOLONG);
+    Path path{};
+    std::memcpy(path.data(), name.data(), name.size());
+
+    const int fd = ::open(path.data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENXIO ? ReadResult{FileError::NotAFile, ENXIO} : read_error_of(errno);
+    struct stat found {};
+    ReadResult result;
+    if (::fstat(fd, &found) != 0) {
+        result = read_error_of(errno);
+    } else if (S_ISDIR(found.st_mode)) {
+        result = read_error_of(EISDIR);
+    } else if (!S_ISREG(found.st_mode)) {
+        result = {FileError::NotAFile};
+    } else if (const ssize_t got = read_all(fd, into); got < 0) {
+        result = read_error_of(errno);
+    } else {
+        result.size = static_cast<std::size_t>(got);
+        char more = 0;
+        const ssize_t extra = result.size == into.size() ? read_all(fd, {&more, 1}) : 0;
+        if (extra > 0) result = {FileError::TooLarge};
+        if (extra < 0) result = read_error_of(errno);
+    }
+    ::close(fd);
+    return result;
 }
 
 SaveResult PosixFileSystem::save_file(std::string_view name, std::span<const char> bytes) {

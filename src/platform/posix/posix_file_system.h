@@ -1,10 +1,10 @@
-// Saving a file on POSIX.
+// Saving and reading a file on POSIX.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -17,6 +17,7 @@ SaveResult save_error_of(int error);
 class PosixFileSystem : public FileSystem {
 public:
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
+    ReadResult read_file(std::string_view name, std::span<char> into) override;
 
 protected:
     // The system calls a save is made of, each returning what the call

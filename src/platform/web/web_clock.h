@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "console/platform.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

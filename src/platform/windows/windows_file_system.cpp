@@ -73,45 +73,101 @@ SaveResult save_error_of_windows(std::uint32_t error) {
         case ERROR_SUCCESS: return {};
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-        case ERROR_BAD_NETPATH: return {SaveError::NotFound, code};
-        case ERROR_INVALID_DRIVE: return {SaveError::NoSuchDrive, code};
-        case ERROR_DIRECTORY: return {SaveError::NotADirectory, code};
+        case ERROR_BAD_NETPATH: return {FileError::NotFound, code};
+        case ERROR_INVALID_DRIVE: return {FileError::NoSuchDrive, code};
+        case ERROR_DIRECTORY: return {FileError::NotADirectory, code};
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_PRIVILEGE_NOT_HELD: return {SaveError::AccessDenied, code};
-        case ERROR_WRITE_PROTECT: return {SaveError::ReadOnly, code};
+        case ERROR_PRIVILEGE_NOT_HELD: return {FileError::AccessDenied, code};
+        case ERROR_WRITE_PROTECT: return {FileError::ReadOnly, code};
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return {SaveError::NoSpace, code};
-        case ERROR_FILE_TOO_LARGE: return {SaveError::TooLarge, code};
+        case ERROR_HANDLE_DISK_FULL: return {FileError::NoSpace, code};
+        case ERROR_FILE_TOO_LARGE: return {FileError::TooLarge, code};
+        case ERROR_CANT_RESOLVE_FILENAME: return {FileError::LinkLoop, code};
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
         case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_NO_UNICODE_TRANSLATION: return {SaveError::BadName, code};
+        case ERROR_NO_UNICODE_TRANSLATION: return {FileError::BadName, code};
         case ERROR_CRC:
         case ERROR_WRITE_FAULT:
         case ERROR_READ_FAULT:
         case ERROR_GEN_FAILURE:
-        case ERROR_IO_DEVICE: return {SaveError::IoError, code};
-        default: return {SaveError::Other, code};
+        case ERROR_IO_DEVICE: return {FileError::IoError, code};
+        default: return {FileError::Other, code};
     }
 }
 
-SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
+namespace {
+
+using WidePath = std::array<wchar_t, kMaxPath>;
+
+// The name in UTF-16, as Windows keeps it; what is wrong with the name when
+// no file can stand under it.
+SaveResult wide_name(std::string_view name, WidePath& path) {
     if (name.empty()) return save_error_of_windows(ERROR_PATH_NOT_FOUND);
     if (name.size() >= kMaxPath) return save_error_of_windows(ERROR_FILENAME_EXCED_RANGE);
-    std::array<wchar_t, kMaxPath> path{};
     const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
                                              path.data(), static_cast<int>(path.size() - 1));
     if (length <= 0) return save_error_of_windows(ERROR_NO_UNICODE_TRANSLATION);
     const std::wstring_view wide(path.data(), static_cast<std::size_t>(length));
     if (wide.find(L'\0') != std::wstring_view::npos || !name_kept(wide)) return save_error_of_windows(ERROR_INVALID_NAME);
     if (drive_missing(wide)) return save_error_of_windows(ERROR_INVALID_DRIVE);
-    if (is_device_name(wide)) return {SaveError::DeviceName, static_cast<int>(ERROR_INVALID_NAME)};
+    if (is_device_name(wide)) return {FileError::DeviceName, static_cast<int>(ERROR_INVALID_NAME)};
+    return {};
+}
+
+ReadResult read_error_of_windows(DWORD error) {
+    const SaveResult reason = save_error_of_windows(error);
+    return {reason.error, reason.system_code};
+}
+
+}  // namespace
+
+ReadResult WindowsFileSystem::read_file(std::string_view name, std::span<char> into) {
+    WidePath path{};
+    if (const SaveResult bad = wide_name(name, path); !bad.ok()) return {bad.error, bad.system_code};
+    const DWORD attributes = ::GetFileAttributesW(path.data());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {FileError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
+    }
+    HANDLE file = ::CreateFileW(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return read_error_of_windows(::GetLastError());
+    ReadResult result;
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        result = {FileError::NotAFile};
+    } else {
+        // The bytes into `into`, then one more read to tell whether any are left.
+        char more = 0;
+        for (;;) {
+            const bool full = result.size == into.size();
+            DWORD got = 0;
+            char* at = full ? &more : into.data() + result.size;
+            const auto wanted = static_cast<DWORD>(full ? 1 : std::min<std::size_t>(into.size() - result.size, 1U << 20));
+            if (!::ReadFile(file, at, wanted, &got, nullptr)) {
+                result = read_error_of_windows(::GetLastError());
+                break;
+            }
+            if (got == 0) break;
+            if (full) {
+                result = {FileError::TooLarge};
+                break;
+            }
+            result.size += got;
+        }
+    }
+    ::CloseHandle(file);
+    return result;
+}
+
+SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
+    WidePath path{};
+    if (const SaveResult bad = wide_name(name, path); !bad.ok()) return bad;
 
     const DWORD attributes = ::GetFileAttributesW(path.data());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {SaveError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
+        return {FileError::IsADirectory, static_cast<int>(ERROR_ACCESS_DENIED)};
     }
     bool created = true;
     HANDLE file = create_file(path.data(), CREATE_NEW);
@@ -124,7 +180,7 @@ SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const c
     // Any other name that opened a device (a pipe, \\.\ paths) is no file either.
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         close_file(file);
-        return {SaveError::NotAFile, static_cast<int>(ERROR_INVALID_NAME)};
+        return {FileError::NotAFile, static_cast<int>(ERROR_INVALID_NAME)};
     }
     // An existing file keeps its old text until the room for the new one is
     // reserved.

@@ -1,9 +1,9 @@
-// Saving a file on Windows.
+// Saving and reading a file on Windows, by its UTF-16 name.
 #pragma once
 
 #include <cstdint>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -19,6 +19,9 @@ public:
     // links, attributes and permissions stay as they were. A failure before
     // the writing keeps the old text whole.
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
+    // A plain file on a disk only: a device (CON, NUL, COM1, ...) or a pipe
+    // is NotAFile, refused before a byte is read.
+    ReadResult read_file(std::string_view name, std::span<char> into) override;
 
 protected:
     // The calls a save is made of, each returning what the Windows call
