@@ -34,6 +34,17 @@ void put_names(TextOut& out, const CharacterSheet& sheet) {
     out.write_text(profession_entry(sheet.profession).sheet_name);
 }
 
+// ": kostky pro <names> davaji LOW az HIGH": an attribute outside its dice.
+void put_dice_range(TextOut& out, const CharacterSheet& sheet, AttributeRange range) {
+    out.write_text(": kostky pro ");
+    put_names(out, sheet);
+    out.write_text(" davaji ");
+    out.write_number(range.lowest);
+    out.write_text(" az ");
+    out.write_number(range.highest);
+    out.write_text("\n");
+}
+
 // "radek N "<line>"" of the file.
 void put_line(TextOut& out, const SheetCheck& check) {
     out.write_text("radek ");
@@ -65,13 +76,7 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
                 out.write_text(check.sheet.race == 0 ? ": takovou rasu pravidla neznaji\n"
                                                : ": takove povolani pravidla neznaji\n");
             } else if (check.problem == SheetProblem::OutOfRange) {
-                out.write_text(": kostky pro ");
-                put_names(out, check.sheet);
-                out.write_text(" davaji ");
-                out.write_number(check.range.lowest);
-                out.write_text(" az ");
-                out.write_number(check.range.highest);
-                out.write_text("\n");
+                put_dice_range(out, check.sheet, check.range);
             } else {
                 out.write_text(": podle pravidel \"");
                 out.write_file_line(check.expected());
@@ -137,13 +142,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
                 out.write_text(check.column == 0 ? ": takovou rasu pravidla neznaji\n"
                                            : ": takove povolani pravidla neznaji\n");
             } else if (check.problem == RowProblem::OutOfRange) {
-                out.write_text(": kostky pro ");
-                put_names(out, check.sheet);
-                out.write_text(" davaji ");
-                out.write_number(check.range.lowest);
-                out.write_text(" az ");
-                out.write_number(check.range.highest);
-                out.write_text("\n");
+                put_dice_range(out, check.sheet, check.range);
             } else {
                 out.write_text(": podle pravidel ");
                 out.write_number(check.expected);

@@ -16,7 +16,7 @@
 #include "app/version.h"
 #include "console/clock_time.h"
 #include "console/letter_case.h"
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "rules/catalogue_names.h"
 #include "rules/character.h"
 
@@ -174,7 +174,7 @@ const option* long_option(std::string_view argument) {
 
 // "/?" asks for the help on Windows, as its programs have it.
 constexpr bool is_windows_help(std::string_view argument) {
-    return !native::kHelpSwitch.empty() && argument == native::kHelpSwitch;
+    return !native::kUsageNotes.help_switch.empty() && argument == native::kUsageNotes.help_switch;
 }
 
 // Writes the whole text or reports on `err` that it could not.
@@ -465,9 +465,12 @@ std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, Fi
     switch (line.request) {
         case CommandLineRequest::Run: return std::nullopt;
         case CommandLineRequest::Help:
+        {
+            const native::UsageNotes& notes = native::kUsageNotes;
             return print(out, err,
-                         {native::kUsageLine, kUsageCommands, native::kSuspendKey, kUsageExport, native::kExitOne,
-                          kUsageStatuses, native::kExitBreak, "\n", native::kDetails});
+                         {notes.usage_line, kUsageCommands, notes.suspend_key, kUsageExport, notes.exit_one,
+                          kUsageStatuses, notes.exit_break, "\n", notes.details});
+        }
         case CommandLineRequest::Version: return print(out, err, {kVersionLine, kFarewellCredits, "\n"});
         case CommandLineRequest::Roll: return roll_characters(line.roll, clock, out, err);
         case CommandLineRequest::Check: return check_sheet_files(line.files, files, out, err);

@@ -3,7 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "native_platform.h"
+#include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
     // The clock first: a roll from the command line is seeded from it, and

@@ -7,7 +7,7 @@
 #include "app/text_out.h"
 #include "console/clock_time.h"
 #include "console/text_file.h"
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"

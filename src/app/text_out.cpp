@@ -4,7 +4,7 @@
 
 #include "console/number.h"
 #include "console/utf8.h"
-#include "native_platform.h"
+#include "platform/native_platform.h"
 
 namespace tarbik {
 

@@ -1,7 +1,7 @@
 // The POSIX platform without its terminal: what the command line needs too.
 #include <cerrno>
 
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -25,5 +25,14 @@ void binary_output(std::FILE*) {}
 // A write to a pipe whose reader has closed it ends the program by SIGPIPE,
 // or, with SIGPIPE ignored, fails with EPIPE.
 bool reader_gone(int error) { return error == EPIPE; }
+
+const UsageNotes kUsageNotes = {
+    .usage_line = "Pouziti: tarbik [-h | --help | --version]\n",
+    .help_switch = {},
+    .suspend_key = "  Ctrl-Z         pozastaveni; prikaz fg program vrati\n",
+    .exit_one = "  1    konec vstupu z klavesnice, terminal, ktery neumi posouvat kurzor,\n",
+    .exit_break = "  255  konec klavesou Ctrl-C\n",
+    .details = "Podrobnosti: man 6 tarbik\n",
+};
 
 }  // namespace tarbik::native

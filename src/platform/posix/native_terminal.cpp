@@ -1,6 +1,6 @@
 // The POSIX platform's terminal: the ANSI terminal over standard input and output.
 #include "app/program.h"
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "platform/posix/posix_port.h"
 #include "terminal/ansi_terminal.h"
 

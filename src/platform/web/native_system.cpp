@@ -1,5 +1,5 @@
 // The web page's clock and downloads.
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_system.h"
 

@@ -1,5 +1,5 @@
 // The web page's terminal: the ANSI terminal over the page's xterm.js.
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_port.h"

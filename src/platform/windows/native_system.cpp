@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_file_system.h"
 
@@ -64,5 +64,14 @@ void binary_output(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
 // A write to a pipe whose reader has closed it fails in the runtime with
 // EPIPE, or with EINVAL once the pipe's handle is known to be broken.
 bool reader_gone(int error) { return error == EPIPE || error == EINVAL; }
+
+const UsageNotes kUsageNotes = {
+    .usage_line = "Pouziti: tarbik [-h | --help | /? | --version]\n",
+    .help_switch = "/?",
+    .suspend_key = {},
+    .exit_one = "  1    konec vstupu z klavesnice nebo zadna konzole Windows pro obrazovku,\n",
+    .exit_break = "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n",
+    .details = "Podrobnosti: README.txt vedle tarbik.exe\n",
+};
 
 }  // namespace tarbik::native

@@ -1,6 +1,6 @@
 // The Windows platform's terminal: the console's own cells and key events.
 #include "app/program.h"
-#include "native_platform.h"
+#include "platform/native_platform.h"
 #include "platform/windows/windows_terminal.h"
 
 namespace tarbik::native {

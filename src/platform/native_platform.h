@@ -1,7 +1,8 @@
-// What the program needs of the platform it is built for, here Windows. Every
-// folder of src/platform/ has a header of this name with the same names in
-// it; CMake builds the one folder of the platform and puts it on the include
-// path, so that main.cpp and src/app/ name no platform.
+// What the program needs of the platform it is built for. This header is the
+// same for every platform; the folder of src/platform/ that CMake builds
+// (posix, windows or web) defines it, so that main.cpp and src/app/ name no
+// platform. A web page has no command line: its build leaves out the
+// command line's tools, and with them the last group below.
 #pragma once
 
 #include <cstdio>
@@ -31,8 +32,11 @@ Terminal& terminal();
 // Why the console's screens cannot be shown here (a line for standard
 // error), or nullptr when they can.
 const char* console_unusable();
-// The program's run on the console, from its main menu.
+// The program's run on the console: from its main menu, or as the web
+// page's link starts it.
 int run(Console& console);
+
+// The command line only.
 
 // The file takes the bytes as they are, no line end translated.
 void binary_output(std::FILE* file);
@@ -41,12 +45,15 @@ void binary_output(std::FILE* file);
 bool reader_gone(int error);
 
 // The lines of the usage that differ from one platform to another.
-inline constexpr std::string_view kUsageLine = "Pouziti: tarbik [-h | --help | /? | --version]\n";
-inline constexpr std::string_view kHelpSwitch = "/?";  // asks for the usage too, besides --help and -h
-inline constexpr std::string_view kSuspendKey = {};
-inline constexpr std::string_view kExitOne = "  1    konec vstupu z klavesnice nebo zadna konzole Windows pro obrazovku,\n";
-inline constexpr std::string_view kExitBreak = "  255  konec klavesou Ctrl-C nebo Ctrl-Break\n";
-inline constexpr std::string_view kDetails = "Podrobnosti: README.txt vedle tarbik.exe\n";
+struct UsageNotes {
+    std::string_view usage_line;
+    std::string_view help_switch;  // asks for the usage too, besides --help and -h; may be empty
+    std::string_view suspend_key;
+    std::string_view exit_one;
+    std::string_view exit_break;
+    std::string_view details;
+};
+extern const UsageNotes kUsageNotes;
 
 }  // namespace native
 }  // namespace tarbik
