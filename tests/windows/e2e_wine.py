@@ -29,6 +29,7 @@ import unittest
 import zipfile
 
 import harness
+import reaper
 import screens
 from screens import BG, FG, sheet_file
 
@@ -225,8 +226,8 @@ class WithoutAConsole(unittest.TestCase):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         env.setdefault("WINEDEBUG", "-all")
-        return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                              cwd=cwd, timeout=FIRST_START, start_new_session=True)
+        return reaper.run([WINE, EXE, *args], FIRST_START, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env, cwd=cwd)
 
     def test_roll_and_check_through_pipes(self):
         with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
@@ -261,6 +262,10 @@ def main():
         made = tempfile.mkdtemp(prefix="tarbik-wineprefix-")
         os.environ["WINEPREFIX"] = made
     unpacked = tempfile.mkdtemp(prefix="tarbik-zip-")
+    # Should this process be killed: the prefix made here goes with its
+    # server (stopped, and waited for, first).
+    stop_server = [["env", f"WINEPREFIX={made}", "wineserver", flag] for flag in ("-k", "-w")]
+    guard = reaper.guard(stop_server if made else [], folders=[unpacked] + ([made] if made else []))
     try:
         with zipfile.ZipFile(package) as z:
             z.extract("tarbik.exe", unpacked)
@@ -268,11 +273,8 @@ def main():
         program = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False)
         status = 0 if program.result.wasSuccessful() else 1
     finally:
-        shutil.rmtree(unpacked, ignore_errors=True)
-        if made is not None:
-            subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
-            subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
-            shutil.rmtree(made, ignore_errors=True)
+        reaper.end(stop_server if made else [], folders=[unpacked] + ([made] if made else []))
+        reaper.release(guard)
     sys.exit(status)
 
 
