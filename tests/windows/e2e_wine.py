@@ -31,9 +31,12 @@ import zipfile
 import harness
 import reaper
 import screens
+from poll import Timeout
 from screens import BG, FG, sheet_file
 
-FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
+FIRST_START = 120.0  # the first start of Wine in a fresh prefix takes a while
+# How long the cursor may seem to rest on text before it is taken to rest there.
+ON_TEXT_SETTLE = 10.0
 WINE = ""
 EXE = ""  # unpacked from the zip
 CONSOLE_STATE = ""
@@ -42,6 +45,12 @@ CONSOLE_STATE = ""
 def windows_path(path):
     """A path of this machine as a Windows program under Wine names it."""
     return "Z:" + os.path.realpath(path).replace("/", "\\")
+
+
+def on_text(screen):
+    """The cursor is shown on a character that is not a blank."""
+    row, column = screen.cursor
+    return screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " "
 
 
 def as_pc_colours(screen):
@@ -75,11 +84,21 @@ class WineSession(harness.Session):
         """As for the tmux tests; each screen waited for whose cursor stands
         on a character is kept in cursor_on_text. (While a frame is drawn
         the cursor may pass over text, as on any terminal: the screens
-        between are not looked at.)"""
+        between are not looked at.)
+
+        Wine shows the cursor before its last move: the echo of a typed
+        "3" reaches the terminal as "3", a backspace, the cursor shown, one
+        column to the right. A screen taken between the last two shows the
+        cursor on the "3" while the condition (the echo) already holds. So
+        a screen with the cursor on text is kept only when the cursor does
+        not move on from there within ON_TEXT_SETTLE seconds."""
         screen = super().wait_for(condition, timeout, what)
-        row, column = screen.cursor
-        if screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " ":
-            self.cursor_on_text.append(screen)
+        if on_text(screen):
+            try:
+                screen = super().wait_for(lambda sc: condition(sc) and not on_text(sc), ON_TEXT_SETTLE,
+                                          f"{what or 'the screen'} with the cursor off the text")
+            except Timeout:
+                self.cursor_on_text.append(screen)
         return screen
 
     def console_states(self):
