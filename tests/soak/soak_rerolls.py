@@ -46,7 +46,7 @@ import sys
 import tempfile
 import threading
 
-from sheet_rules import check_sheet
+from screens import check_sheet
 from terminal import Terminal
 
 # The sheet's last row, written whole with every sheet.
@@ -161,9 +161,10 @@ def check_run(binary, rerolls, workdir, every_sheet):
         if not term.text(0).startswith("Rasa a povolani: "):
             return
         rows = [term.text(r) for r in range(term.rows)]
-        # A blank shows no foreground: the colour of a row is its first character's.
-        colours = {r: term.fg_at(r, len(rows[r]) - len(rows[r].lstrip(" "))) for r in range(term.rows) if rows[r]}
-        sheet, found = check_sheet(rows, colours)
+        # The long run's kept output starts after the program set its
+        # background: there the terminal can tell only the foregrounds.
+        sheet, found = check_sheet(rows, lambda row, column: term.colours_at(row - 1, column - 1),
+                                   background=every_sheet)
         if found:
             problems.append("sheet %d: %s" % (first + len(sheets), "; ".join(found)))
         sheets.append(sheet)

@@ -1,7 +1,9 @@
-// The rules of character generation, written out once for the C++ tests, by
-// hand and apart from the program's own tables: what a test expects of a
-// sheet comes from here, so that a wrong number in the program's tables is
-// not also the number the test expects.
+// The rules of character generation for the C++ tests, apart from the
+// program's own tables: what a test expects of a sheet comes from here, so
+// that a wrong number in the program's tables is not also the number the test
+// expects. The tables are stated once, in rulebook.json; the build writes
+// them out as rulebook_tables.h (rulebook_header.py), included below, and
+// the Python tests read them through rulebook.py.
 //
 // Codes are the numbers typed at the prompts (race 1..7, profession 1..5);
 // attributes are always strength, dexterity, constitution, intelligence,
@@ -15,8 +17,6 @@
 
 namespace tarbik::rulebook {
 
-inline constexpr int kRaces = 7;
-inline constexpr int kProfessions = 5;
 inline constexpr int kAttributes = 5;
 
 using Attributes = std::array<std::int32_t, kAttributes>;
@@ -42,18 +42,6 @@ struct RaceRules {
     std::int32_t movement_base;
 };
 
-// Indexed by race code - 1.
-inline constexpr std::array<RaceRules, kRaces> kRaceRules{{
-    //           str      dex      con      int      cha       corrections
-    {"HOBIT", {{{6, 3}, {6, 11}, {6, 8}, {6, 10}, {11, 8}}}, {-5, 2, 0, -2, 3}, "A", 0, 5, 10},
-    {"KUDUK", {{{6, 5}, {6, 10}, {6, 10}, {6, 9}, {6, 7}}}, {-3, 1, 1, -2, 0}, "A", 0, 5, 9},
-    {"TRPASLIK", {{{6, 7}, {6, 7}, {6, 12}, {6, 8}, {6, 7}}}, {1, -2, 3, -3, -2}, "A", 5, 0, 8},
-    {"ELF", {{{6, 6}, {6, 10}, {6, 6}, {6, 12}, {11, 8}}}, {0, 1, -4, 2, 2}, "B", 0, 5, 12},
-    {"CLOVEK", {{{11, 6}, {6, 9}, {6, 9}, {6, 10}, {16, 2}}}, {0, 0, 0, 0, 0}, "B", 0, 0, 11},
-    {"BARBAR", {{{6, 10}, {6, 8}, {6, 11}, {6, 6}, {16, 1}}}, {1, -1, 1, 0, -2}, "B", 5, 0, 12},
-    {"KROLL", {{{6, 11}, {6, 5}, {6, 13}, {6, 2}, {11, 1}}}, {3, -4, 3, -6, -5}, "C", 5, 0, 11},
-}};
-
 inline constexpr int kNoMagic = -1;
 
 struct ProfessionRules {
@@ -65,14 +53,35 @@ struct ProfessionRules {
     std::int32_t top_magic_threshold;  // the attribute value that gives 9
 };
 
-// Indexed by profession code - 1.
-inline constexpr std::array<ProfessionRules, kProfessions> kProfessionRules{{
-    {"VALECNIK", {0, 2}, {{{6, 13}, {6, 13}}}, 10, kNoMagic, 0},
-    {"HRANICAR", {0, 3}, {{{6, 11}, {6, 12}}}, 8, kNoMagic, 0},
-    {"ALCHYMISTA", {1, 2}, {{{6, 13}, {6, 12}}}, 7, 1, 17},
-    {"KOUZELNIK", {3, 4}, {{{6, 14}, {6, 13}}}, 6, 3, 18},
-    {"ZLODEJ", {1, 4}, {{{6, 14}, {6, 12}}}, 6, kNoMagic, 0},
-}};
+// A bonus for the values up to `highest` (and above the step before).
+struct BonusStep {
+    std::int32_t highest;
+    std::int32_t bonus;
+};
+
+// The magic points of a value from `lowest` (and below the step before).
+struct MagicStep {
+    std::int32_t lowest;
+    std::int32_t points;
+};
+
+// The values that occur over all rolls of all pairs, by the record's field
+// names; each bound is met by some roll.
+struct FieldRange {
+    std::string_view field;
+    Range range;
+};
+
+}  // namespace tarbik::rulebook
+
+// kRaces, kProfessions and the tables: kRaceRules and kProfessionRules (by
+// code - 1), kBonuses, kTopMagicPoints, kMagicSteps, kMagicPoints (the points
+// of a profession with magic; one without has 0), the generator's constants,
+// kPairRanges (the range of every attribute of every pair as the rules print
+// it, by race code - 1, then profession code - 1) and kFieldRanges.
+#include "rulebook_tables.h"
+
+namespace tarbik::rulebook {
 
 constexpr const RaceRules& race_rules(int race) { return kRaceRules[static_cast<std::size_t>(race - 1)]; }
 constexpr const ProfessionRules& profession_rules(int profession) {
@@ -81,28 +90,44 @@ constexpr const ProfessionRules& profession_rules(int profession) {
 
 // The bonus of an attribute value 1..21.
 constexpr std::int32_t bonus(std::int32_t value) {
-    if (value <= 1) return -5;
-    if (value <= 3) return -4;
-    if (value <= 5) return -3;
-    if (value <= 7) return -2;
-    if (value <= 9) return -1;
-    if (value <= 12) return 0;
-    if (value <= 14) return 1;
-    if (value <= 16) return 2;
-    if (value <= 18) return 3;
-    if (value <= 20) return 4;
-    return 5;
+    for (const BonusStep& step : kBonuses) {
+        if (value <= step.highest) return step.bonus;
+    }
+    return kBonuses.back().bonus;
 }
 
 constexpr std::int32_t magic_points(int profession, const Attributes& attributes) {
     const ProfessionRules& rules = profession_rules(profession);
     if (rules.magic_attribute == kNoMagic) return 0;
     const std::int32_t value = attributes[static_cast<std::size_t>(rules.magic_attribute)];
-    if (value >= rules.top_magic_threshold) return 9;
-    if (value >= 12) return 8;
-    if (value >= 8) return 7;
+    if (value >= rules.top_magic_threshold) return kTopMagicPoints;
+    for (const MagicStep& step : kMagicSteps) {
+        if (value >= step.lowest) return step.points;
+    }
     return 0;
 }
+
+// The seed that a pass takes from the clock's time of day.
+constexpr std::uint32_t seed_from_time(int hour, int minute, int second, int hundredths) {
+    return ((static_cast<std::uint32_t>(second) * 256u + static_cast<std::uint32_t>(hundredths)) << 16) +
+           static_cast<std::uint32_t>(hour) * 256u + static_cast<std::uint32_t>(minute);
+}
+
+// The generator that a pass draws from: a 32-bit state stepped by the
+// rules' multiplier and increment before each draw; random_below(n) is the
+// top of state * n, 0..n-1.
+class Generator {
+public:
+    constexpr explicit Generator(std::uint32_t seed) : state_(seed) {}
+
+    constexpr std::int32_t random_below(std::int32_t n) {
+        state_ = state_ * kGeneratorMultiplier + kGeneratorIncrement;
+        return static_cast<std::int32_t>((std::uint64_t{state_} * static_cast<std::uint32_t>(n)) >> 32);
+    }
+
+private:
+    std::uint32_t state_;
+};
 
 // The five attributes that seven draws give: the race's five in attribute
 // order, then the profession's two, each corrected by the race.
@@ -161,59 +186,11 @@ constexpr Sheet derive(int race, int profession, const Attributes& attributes) {
     return s;
 }
 
-// The range of every attribute of every pair, as the rules print it; by race
-// code, then profession code.
-inline constexpr std::array<std::array<std::array<Range, kAttributes>, kProfessions>, kRaces> kPairRanges{{
-    {{
-        {{{8, 13}, {11, 16}, {13, 18}, {10, 15}, {8, 18}}},   // Hobit Valecnik
-        {{{6, 11}, {11, 16}, {8, 13}, {10, 15}, {8, 18}}},    // Hobit Hranicar
-        {{{3, 8}, {15, 20}, {12, 17}, {10, 15}, {8, 18}}},    // Hobit Alchymista
-        {{{3, 8}, {11, 16}, {8, 13}, {12, 17}, {16, 21}}},    // Hobit Kouzelnik
-        {{{3, 8}, {16, 21}, {8, 13}, {10, 15}, {15, 20}}},    // Hobit Zlodej
-    }},
-    {{
-        {{{10, 15}, {10, 15}, {14, 19}, {9, 14}, {7, 12}}},   // Kuduk Valecnik
-        {{{8, 13}, {10, 15}, {10, 15}, {10, 15}, {7, 12}}},   // Kuduk Hranicar
-        {{{5, 10}, {14, 19}, {13, 18}, {9, 14}, {7, 12}}},    // Kuduk Alchymista
-        {{{5, 10}, {10, 15}, {10, 15}, {12, 17}, {13, 18}}},  // Kuduk Kouzelnik
-        {{{5, 10}, {15, 20}, {10, 15}, {9, 14}, {12, 17}}},   // Kuduk Zlodej
-    }},
-    {{
-        {{{14, 19}, {7, 12}, {16, 21}, {8, 13}, {7, 12}}},    // Trpaslik Valecnik
-        {{{12, 17}, {7, 12}, {12, 17}, {9, 14}, {7, 12}}},    // Trpaslik Hranicar
-        {{{7, 12}, {11, 16}, {15, 20}, {8, 13}, {7, 12}}},    // Trpaslik Alchymista
-        {{{7, 12}, {7, 12}, {12, 17}, {11, 16}, {11, 16}}},   // Trpaslik Kouzelnik
-        {{{7, 12}, {12, 17}, {12, 17}, {8, 13}, {10, 15}}},   // Trpaslik Zlodej
-    }},
-    {{
-        {{{13, 18}, {10, 15}, {9, 14}, {12, 17}, {8, 18}}},   // Elf Valecnik
-        {{{11, 16}, {10, 15}, {6, 11}, {14, 19}, {8, 18}}},   // Elf Hranicar
-        {{{6, 11}, {14, 19}, {8, 13}, {12, 17}, {8, 18}}},    // Elf Alchymista
-        {{{6, 11}, {10, 15}, {6, 11}, {16, 21}, {15, 20}}},   // Elf Kouzelnik
-        {{{6, 11}, {15, 20}, {6, 11}, {12, 17}, {14, 19}}},   // Elf Zlodej
-    }},
-    {{
-        {{{13, 18}, {9, 14}, {13, 18}, {10, 15}, {2, 17}}},   // Clovek Valecnik
-        {{{11, 16}, {9, 14}, {9, 14}, {12, 17}, {2, 17}}},    // Clovek Hranicar
-        {{{6, 16}, {13, 18}, {12, 17}, {10, 15}, {2, 17}}},   // Clovek Alchymista
-        {{{6, 16}, {9, 14}, {9, 14}, {14, 19}, {13, 18}}},    // Clovek Kouzelnik
-        {{{6, 16}, {14, 19}, {9, 14}, {10, 15}, {12, 17}}},   // Clovek Zlodej
-    }},
-    {{
-        {{{14, 19}, {8, 13}, {14, 19}, {6, 11}, {1, 16}}},    // Barbar Valecnik
-        {{{12, 17}, {8, 13}, {11, 16}, {12, 17}, {1, 16}}},   // Barbar Hranicar
-        {{{10, 15}, {12, 17}, {13, 18}, {6, 11}, {1, 16}}},   // Barbar Alchymista
-        {{{10, 15}, {8, 13}, {11, 16}, {14, 19}, {11, 16}}},  // Barbar Kouzelnik
-        {{{10, 15}, {13, 18}, {11, 16}, {6, 11}, {10, 15}}},  // Barbar Zlodej
-    }},
-    {{
-        {{{16, 21}, {5, 10}, {16, 21}, {2, 7}, {1, 11}}},     // Kroll Valecnik
-        {{{14, 19}, {5, 10}, {13, 18}, {6, 11}, {1, 11}}},    // Kroll Hranicar
-        {{{11, 16}, {9, 14}, {15, 20}, {2, 7}, {1, 11}}},     // Kroll Alchymista
-        {{{11, 16}, {5, 10}, {13, 18}, {8, 13}, {8, 13}}},    // Kroll Kouzelnik
-        {{{11, 16}, {10, 15}, {13, 18}, {2, 7}, {7, 12}}},    // Kroll Zlodej
-    }},
-}};
+// The five attributes that a pass rolls from a seed.
+constexpr Attributes roll_from_seed(int race, int profession, std::uint32_t seed) {
+    Generator generator(seed);
+    return roll(race, profession, [&generator](std::int32_t n) { return generator.random_below(n); });
+}
 
 constexpr const std::array<Range, kAttributes>& pair_ranges(int race, int profession) {
     return kPairRanges[static_cast<std::size_t>(race - 1)][static_cast<std::size_t>(profession - 1)];
@@ -235,36 +212,6 @@ constexpr bool printed_ranges_match_the_dice() {
     return true;
 }
 static_assert(printed_ranges_match_the_dice());
-
-// The values that occur over all rolls of all pairs, by the record's field
-// names; each bound is met by some roll.
-struct FieldRange {
-    std::string_view field;
-    Range range;
-};
-
-inline constexpr std::array<FieldRange, 17> kFieldRanges{{
-    {"strength", {3, 21}},
-    {"dexterity", {5, 21}},
-    {"constitution", {6, 21}},
-    {"intelligence", {2, 21}},
-    {"charisma", {1, 21}},
-    {"strength_bonus", {-4, 5}},
-    {"dexterity_bonus", {-3, 5}},
-    {"constitution_bonus", {-2, 5}},
-    {"intelligence_bonus", {-4, 5}},
-    {"charisma_bonus", {-5, 5}},
-    {"hit_points", {4, 15}},
-    {"magic_points", {0, 9}},
-    {"objects_perception", {7, 24}},
-    {"mechanisms_perception", {1, 15}},
-    {"carry_base", {240, 510}},  // always a multiple of 30
-    {"movement_modifier", {-8, 10}},
-    {"movement", {2, 21}},
-}};
-
-// The magic points of a profession with magic; one without has 0.
-inline constexpr Range kMagicPoints{7, 9};
 
 constexpr Range magic_range(int profession) {
     return profession_rules(profession).magic_attribute == kNoMagic ? Range{0, 0} : kMagicPoints;

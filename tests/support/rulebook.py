@@ -1,66 +1,92 @@
-"""The rules of character generation, written out once for the Python tests
-(the soak, end-to-end and browser tests), by hand and apart from the
-program's own tables: the dice, a roll from the clock's seed and the values
-derived from the attributes.
+"""The rules of character generation for the tests, apart from the
+program's own tables: what a test expects of a sheet comes from here, so that
+a wrong number in the program's tables is not also the number the test
+expects. The tables are stated once, in rulebook.json beside this file; this
+module reads them for the Python tests (the soak, end-to-end, browser and
+Wine tests), and rulebook_header.py writes them out for the C++ tests
+(rulebook.h), both through the names below.
 
 Codes are the numbers typed at the prompts (race 1..7, profession 1..5);
 attributes are always strength, dexterity, constitution, intelligence,
 charisma (index 0..4).
+
+rulebook.json holds, in the names of this module:
+- RACES: code -> the name on the sheet, (span, base) per attribute (a die
+  gives base + random_below(span)), the corrections of the attributes that
+  the profession rolls again, size class, objects and mechanisms perception
+  bonus, movement base;
+- PROFESSIONS: code -> the name on the sheet, the two attributes rolled again
+  in draw order as (attribute, span, base), hit point base, the magic rule:
+  None or (attribute, the value from which it gives the top magic points);
+- BONUSES: (highest value, bonus) from the lowest value up;
+- MAGIC_POINTS: the top points, (lowest value, points) below the top from the
+  highest step down (a lower value gives 0), and the range of the points of
+  a profession with magic (one without has 0);
+- GENERATOR: the multiplier and increment of the generator's 32-bit state;
+- PAIR_RANGES: (race, profession) -> the range of every attribute as the
+  rules print it;
+- FIELD_RANGES: the record's field name -> the range of the values that occur
+  over all rolls of all pairs, each bound met by some roll (carry_base is
+  always a multiple of 30).
 """
 
 import collections
-
-ATTRIBUTES = ["strength", "dexterity", "constitution", "intelligence", "charisma"]
+import json
+import os
 
 Race = collections.namedtuple(
     "Race", "name dice corrections size_class objects_perception_bonus mechanisms_perception_bonus movement_base")
 Profession = collections.namedtuple("Profession", "name rerolls hit_point_base magic")
+MagicPoints = collections.namedtuple("MagicPoints", "top steps range")
+Generator = collections.namedtuple("Generator", "multiplier increment")
 
-# code: name on the sheet, (span, base) per attribute, the corrections of the
-# attributes that the profession rolls again, size class, objects and
-# mechanisms perception bonus, movement base
+DATA_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rulebook.json")
+
+
+def _load():
+    with open(DATA_FILE, encoding="utf-8") as f:
+        return json.load(f)
+
+
+_DATA = _load()
+
+ATTRIBUTES = _DATA["attributes"]
 RACES = {
-    1: Race("HOBIT", [(6, 3), (6, 11), (6, 8), (6, 10), (11, 8)], [-5, 2, 0, -2, 3], "A", 0, 5, 10),
-    2: Race("KUDUK", [(6, 5), (6, 10), (6, 10), (6, 9), (6, 7)], [-3, 1, 1, -2, 0], "A", 0, 5, 9),
-    3: Race("TRPASLIK", [(6, 7), (6, 7), (6, 12), (6, 8), (6, 7)], [1, -2, 3, -3, -2], "A", 5, 0, 8),
-    4: Race("ELF", [(6, 6), (6, 10), (6, 6), (6, 12), (11, 8)], [0, 1, -4, 2, 2], "B", 0, 5, 12),
-    5: Race("CLOVEK", [(11, 6), (6, 9), (6, 9), (6, 10), (16, 2)], [0, 0, 0, 0, 0], "B", 0, 0, 11),
-    6: Race("BARBAR", [(6, 10), (6, 8), (6, 11), (6, 6), (16, 1)], [1, -1, 1, 0, -2], "B", 5, 0, 12),
-    7: Race("KROLL", [(6, 11), (6, 5), (6, 13), (6, 2), (11, 1)], [3, -4, 3, -6, -5], "C", 5, 0, 11),
+    r["code"]: Race(r["name"], [tuple(d) for d in r["dice"]], r["corrections"], r["size_class"],
+                    r["objects_perception_bonus"], r["mechanisms_perception_bonus"], r["movement_base"])
+    for r in _DATA["races"]
 }
-
-# code: name on the sheet, the two attributes rolled again in draw order as
-# (attribute, span, base), hit point base, magic rule: None or
-# (attribute, the value that gives 9)
 PROFESSIONS = {
-    1: Profession("VALECNIK", [(0, 6, 13), (2, 6, 13)], 10, None),
-    2: Profession("HRANICAR", [(0, 6, 11), (3, 6, 12)], 8, None),
-    3: Profession("ALCHYMISTA", [(1, 6, 13), (2, 6, 12)], 7, (1, 17)),
-    4: Profession("KOUZELNIK", [(3, 6, 14), (4, 6, 13)], 6, (3, 18)),
-    5: Profession("ZLODEJ", [(1, 6, 14), (4, 6, 12)], 6, None),
+    p["code"]: Profession(p["name"], [tuple(x) for x in p["rerolls"]], p["hit_point_base"],
+                          None if p["magic"] is None else (p["magic"]["attribute"], p["magic"]["nine_from"]))
+    for p in _DATA["professions"]
 }
+BONUSES = [tuple(b) for b in _DATA["bonuses"]]
+MAGIC_POINTS = MagicPoints(_DATA["magic_points"]["nine"], [tuple(s) for s in _DATA["magic_points"]["steps"]],
+                           tuple(_DATA["magic_points"]["range"]))
+GENERATOR = Generator(_DATA["generator"]["multiplier"], _DATA["generator"]["increment"])
 
 RACE_CODES = {race.name: code for code, race in RACES.items()}
 PROFESSION_CODES = {profession.name: code for code, profession in PROFESSIONS.items()}
+PAIR_RANGES = {}
+for _pair, _ranges in _DATA["pair_ranges"].items():
+    _race, _profession = _pair.split(" ")
+    PAIR_RANGES[RACE_CODES[_race], PROFESSION_CODES[_profession]] = [tuple(r) for r in _ranges]
+FIELD_RANGES = {field: tuple(r) for field, r in _DATA["field_ranges"].items()}
 
 
 def bonus(value):
     """The bonus of an attribute value 1..21."""
-    for top, result in ((1, -5), (3, -4), (5, -3), (7, -2), (9, -1), (12, 0), (14, 1), (16, 2), (18, 3),
-                        (20, 4)):
-        if value <= top:
+    for highest, result in BONUSES:
+        if value <= highest:
             return result
-    return 5
+    return BONUSES[-1][1]
 
 
 def attribute_range(race, profession, k):
-    """The lowest and highest value of attribute k for the pair."""
-    for attribute, span, base in PROFESSIONS[profession].rerolls:
-        if attribute == k:
-            low = base + RACES[race].corrections[k]
-            return low, low + span - 1
-    span, base = RACES[race].dice[k]
-    return base, base + span - 1
+    """The lowest and highest value of attribute k for the pair, as the
+    rules print them (the C++ tests check them against the dice)."""
+    return PAIR_RANGES[race, profession][k]
 
 
 def seed_from_time(hour, minute, second, hundredths):
@@ -76,7 +102,7 @@ def roll(seed, race, profession):
 
     def random_below(n):
         nonlocal state
-        state = (state * 134775813 + 1) % 2**32
+        state = (state * GENERATOR.multiplier + GENERATOR.increment) % 2**32
         return (state * n) >> 32
 
     values = [random_below(span) + base for span, base in RACES[race].dice]
@@ -89,9 +115,14 @@ def magic_points(profession, attributes):
     rule = PROFESSIONS[profession].magic
     if rule is None:
         return 0
-    attribute, top = rule
+    attribute, nine_from = rule
     value = attributes[attribute]
-    return 9 if value >= top else 8 if value >= 12 else 7 if value >= 8 else 0
+    if value >= nine_from:
+        return MAGIC_POINTS.top
+    for lowest, points in MAGIC_POINTS.steps:
+        if value >= lowest:
+            return points
+    return 0
 
 
 def derive(race, profession, attributes):

@@ -234,46 +234,6 @@ def sheet_on(height: int) -> Callable[[Screen], bool]:
     return shown
 
 
-# The action prompt of row 24, piece by piece, with its colours.
-ACTION_PIECES = [
-    ("Co chcete udelat? ", 11),
-    ("Export textu do souboru ", 7),
-    ("(E)", 15),
-    (", Znovu nahazet", 7),
-    (" (N)", 15),
-    (", Konec", 7),
-    (" (K)", 15),
-]
-
-
-def assert_sheet_colours(test: unittest.TestCase, screen: Screen) -> None:
-    def segment(row, first, last, colour):
-        test.assertEqual(
-            screen.colours_of(row, first, last), {(FG[colour], BG[0])}, f"row {row}, columns {first}-{last}"
-        )
-
-    segment(1, 1, 80, 12)
-    for row in range(3, 8):
-        segment(row, 1, 80, 9)
-    segment(9, 1, 80, 14)
-    segment(10, 1, 80, 14)
-    segment(11, 1, 80, 9)
-    segment(13, 1, 8, 14)
-    segment(13, 9, 80, 9)
-    segment(14, 1, 80, 9)
-    segment(16, 1, 80, 14)
-    for row in range(17, 21):
-        segment(row, 1, 80, 9)
-    segment(22, 1, 80, 15)
-    segment(23, 1, 79, 15)
-    test.assertEqual(len(screen.text_cells(23)), 79, "the separator is 79 columns")
-    column = 1
-    for text, colour in ACTION_PIECES:
-        segment(24, column, column + len(text) - 1, colour)
-        column += len(text)
-    test.assertEqual(column - 1, 75, "the action prompt is 75 characters")
-
-
 # Shown on the last row of a window too small for the screen.
 NOTICE = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."
 
@@ -333,52 +293,166 @@ def go_to(session: Waits, state: str, race: int = 3, profession: int = 1) -> Scr
 # --- Reading the sheet ----------------------------------------------------
 
 SEPARATOR = "\u2500" * 79
-ACTION_PROMPT = "Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N), Konec (K)"
-
-# Row number, pattern (the whole row), names of the numbers it carries.
-_SHEET_ROWS = [
-    (1, r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race_name", "profession_name"]),
-    (2, r"", []),
-    (3, r"Sila        (\d+) /(-?\d+)", ["strength", "strength_bonus"]),
-    (4, r"Obratnost   (\d+) /(-?\d+)", ["dexterity", "dexterity_bonus"]),
-    (5, r"Odolnost    (\d+) /(-?\d+)", ["constitution", "constitution_bonus"]),
-    (6, r"Inteligence (\d+) /(-?\d+)", ["intelligence", "intelligence_bonus"]),
-    (7, r"Charisma    (\d+) /(-?\d+)", ["charisma", "charisma_bonus"]),
-    (8, r"", []),
-    (9, r"Zivoty:     (\d+)", ["hit_points"]),
-    (10, r"Magy:       (\d+)", ["magic_points"]),
-    (11, r"Velikost:   ([ABC])", ["size_class"]),
-    (12, r"", []),
-    (13, r"Postreh: OBJEKTY - (\d+)%", ["objects_perception"]),
-    (14, r"         MECHAN\. - (\d+)%", ["mechanisms_perception"]),
-    (15, r"", []),
-    (16, r"NOSNOST:", []),
-    (17, r"zadne nalozeni - (\d+) mn", ["load1"]),
-    (18, r"mirne nalozeni - (\d+) mn", ["load2"]),
-    (19, r"stredni naloz\. - (\d+) mn", ["load3"]),
-    (20, r"velke nalozeni - (\d+) mn", ["load4"]),
-    (21, r"", []),
-    (22, r"Pohyblivost: (\d+)", ["movement"]),
-    (23, re.escape(SEPARATOR), []),
-    (24, re.escape(ACTION_PROMPT), []),
-    (25, r"", []),
+# The action prompt of row 24, piece by piece, with its colours.
+ACTION_PIECES = [
+    ("Co chcete udelat? ", 11),
+    ("Export textu do souboru ", 7),
+    ("(E)", 15),
+    (", Znovu nahazet", 7),
+    (" (N)", 15),
+    (", Konec", 7),
+    (" (K)", 15),
 ]
+ACTION_PROMPT = "".join(text for text, _ in ACTION_PIECES)
+
+NUMBER = r"(0|[1-9][0-9]*)"
+SIGNED = r"(0|-?[1-9][0-9]*)"
+
+
+def _pieces(pieces):
+    """(first column, last column, colour) of texts written one after another from column 1."""
+    segments, column = [], 1
+    for text, colour in pieces:
+        segments.append((column, column + len(text) - 1, colour))
+        column += len(text)
+    return segments
+
+
+# The sheet screen, row by row (from 1): the pattern of the whole row, the
+# names of the values it carries, and where its text is in which colour:
+# (first column, last column, PC colour), always on black.
+SHEET_ROWS = [
+    (1, r"Rasa a povolani: ([A-Z]+) ([A-Z]+)", ["race_name", "profession_name"], [(1, 80, 12)]),
+    (2, r"", [], []),
+    (3, r"Sila        " + NUMBER + " /" + SIGNED, ["strength", "strength_bonus"], [(1, 80, 9)]),
+    (4, r"Obratnost   " + NUMBER + " /" + SIGNED, ["dexterity", "dexterity_bonus"], [(1, 80, 9)]),
+    (5, r"Odolnost    " + NUMBER + " /" + SIGNED, ["constitution", "constitution_bonus"], [(1, 80, 9)]),
+    (6, r"Inteligence " + NUMBER + " /" + SIGNED, ["intelligence", "intelligence_bonus"], [(1, 80, 9)]),
+    (7, r"Charisma    " + NUMBER + " /" + SIGNED, ["charisma", "charisma_bonus"], [(1, 80, 9)]),
+    (8, r"", [], []),
+    (9, r"Zivoty:     " + NUMBER, ["hit_points"], [(1, 80, 14)]),
+    (10, r"Magy:       " + NUMBER, ["magic_points"], [(1, 80, 14)]),
+    (11, r"Velikost:   ([ABC])", ["size_class"], [(1, 80, 9)]),
+    (12, r"", [], []),
+    (13, r"Postreh: OBJEKTY - " + NUMBER + "%", ["objects_perception"], [(1, 8, 14), (9, 80, 9)]),
+    (14, r"         MECHAN\. - " + NUMBER + "%", ["mechanisms_perception"], [(1, 80, 9)]),
+    (15, r"", [], []),
+    (16, r"NOSNOST:", [], [(1, 80, 14)]),
+    (17, r"zadne nalozeni - " + NUMBER + " mn", ["load1"], [(1, 80, 9)]),
+    (18, r"mirne nalozeni - " + NUMBER + " mn", ["load2"], [(1, 80, 9)]),
+    (19, r"stredni naloz\. - " + NUMBER + " mn", ["load3"], [(1, 80, 9)]),
+    (20, r"velke nalozeni - " + NUMBER + " mn", ["load4"], [(1, 80, 9)]),
+    (21, r"", [], []),
+    (22, r"Pohyblivost: " + NUMBER, ["movement"], [(1, 80, 15)]),
+    (23, re.escape(SEPARATOR), [], [(1, 79, 15)]),
+    (24, re.escape(ACTION_PROMPT), [], _pieces(ACTION_PIECES)),
+    (25, r"", [], []),
+]
+_TEXT_VALUES = ("race_name", "profession_name", "size_class")
+
+
+def sheet_layout(rows: list[str]) -> tuple[dict[str, int | str], list[str]]:
+    """The values that the rows of a sheet screen (their texts, trailing
+    blanks dropped) show, and the rows that do not have the sheet's layout.
+    The blank row 25 is not looked at on a terminal of 24 rows."""
+    values: dict[str, int | str] = {}
+    problems = []
+    for row, pattern, names, _ in SHEET_ROWS:
+        if row > len(rows) and not pattern:
+            continue
+        text = rows[row - 1] if row <= len(rows) else None
+        m = None if text is None else re.fullmatch(pattern, text)
+        if m is None:
+            problems.append(f"sheet row {row} is {text!r}, expected /{pattern}/")
+            continue
+        for name, value in zip(names, m.groups()):
+            values[name] = value if name in _TEXT_VALUES else int(value)
+    return values, problems
+
+
+def _colours_by_column(pieces):
+    """Column (from 1) -> the PC colour of the text there, None where a row has none."""
+    colours = [None] * (COLUMNS + 1)
+    for first, last, colour in pieces:
+        colours[first : last + 1] = [colour] * (last - first + 1)
+    return colours
+
+
+_SHEET_COLOURS = {row: _colours_by_column(pieces) for row, _, _, pieces in SHEET_ROWS}
+
+
+def sheet_colour_problems(
+    rows: list[str], colour: Callable[[int, int], tuple], background: bool = True
+) -> list[str]:
+    """Where the text of a sheet screen is not in its colours: colour(row,
+    column) gives a cell's (foreground, background) as PC colour numbers,
+    rows and columns from 1. Every character that is not a blank must lie
+    in one of its row's pieces, in the piece's colour on black (the
+    background not looked at when `background` is false)."""
+    problems = []
+    for row, text in enumerate(rows[: len(SHEET_ROWS)], start=1):
+        expected = _SHEET_COLOURS[row]
+        for column, ch in enumerate(text, start=1):
+            if ch == " ":
+                continue
+            fg, bg = colour(row, column)
+            if expected[column] is None:
+                problems.append(f"row {row}, column {column}: {ch!r} where the sheet has no text")
+                break
+            if fg != expected[column] or (background and bg != 0):
+                problems.append(f"row {row}, column {column}: {ch!r} in colours {(fg, bg)}, not {(expected[column], 0)}")
+                break
+    return problems
+
+
+def pc_colours(screen: Screen) -> Callable[[int, int], tuple]:
+    """colour(row, column) of a screen's cell as PC colour numbers (None
+    for a colour the program does not use)."""
+    fg = {sgr: pc for pc, sgr in FG.items()}
+    bg = {sgr: pc for pc, sgr in BG.items()}
+
+    def colour(row: int, column: int) -> tuple:
+        cell = screen.cells[row - 1][column - 1]
+        return fg.get(cell.fg), bg.get(cell.bg)
+
+    return colour
 
 
 def read_sheet(screen: Screen) -> dict[str, int | str]:
     """The values shown on the sheet screen; raises AssertionError when a row
     does not have the sheet's layout. The blank row 25 is not looked at on a
     terminal of 24 rows."""
-    values: dict[str, int | str] = {}
-    for row, pattern, names in _SHEET_ROWS:
-        if row > screen.height and not pattern:
-            continue
-        m = re.fullmatch(pattern, screen.row(row))
-        if m is None:
-            raise AssertionError(f"sheet row {row} is {screen.row(row)!r}, expected /{pattern}/\n{screen.dump()}")
-        for name, text in zip(names, m.groups()):
-            values[name] = text if name in ("race_name", "profession_name", "size_class") else int(text)
+    values, problems = sheet_layout(screen.rows)
+    if problems:
+        raise AssertionError("\n".join(problems) + "\n" + screen.dump())
     return values
+
+
+def assert_sheet_colours(test: unittest.TestCase, screen: Screen) -> None:
+    """The sheet's rows and the colours of their text."""
+    _, problems = sheet_layout(screen.rows)
+    test.assertEqual(problems + sheet_colour_problems(screen.rows, pc_colours(screen)), [], screen.dump())
+
+
+def check_sheet(
+    rows: list[str], colour: Callable[[int, int], tuple], background: bool = True
+) -> tuple[tuple | None, list[str]]:
+    """A sheet screen against the rules: its layout, its values as the
+    rulebook gives them for the race and profession it names, and its
+    colours (rows, colour and background as for sheet_layout and
+    sheet_colour_problems).
+    Gives (race, profession, attributes), or None when the layout or the
+    names cannot be read, and the list of problems."""
+    values, problems = sheet_layout(rows)
+    if problems:
+        return None, problems
+    race = rulebook.RACE_CODES.get(values["race_name"])
+    profession = rulebook.PROFESSION_CODES.get(values["profession_name"])
+    if race is None or profession is None:
+        return None, ["unknown race or profession in %r" % rows[0]]
+    problems += rulebook.check(values, race, profession)
+    problems += sheet_colour_problems(rows, colour, background)
+    return (race, profession, tuple(values[name] for name in rulebook.ATTRIBUTES)), problems
 
 
 def next_sheet(session: Waits, key: str, ready: Callable[[Screen], bool] = at_sheet) -> Screen:

@@ -58,8 +58,9 @@ class Terminal:
         """The whole screen, one line per row, trailing blanks dropped."""
         return "\n".join(self.text(r) for r in range(self.rows))
 
-    def fg_at(self, row, col):
-        return self.cells[row][col][1]
+    def colours_at(self, row, col):
+        """The (foreground, background) of a cell, as PC colour numbers (DEFAULT for none)."""
+        return self.cells[row][col][1:]
 
     # --- writing ------------------------------------------------------------
 

@@ -20,16 +20,9 @@ namespace {
 namespace rb = rulebook;
 using testing::character;
 
-// The five attributes that the seed of a time of day rolls, by the rulebook
-// and the generator's formula written out here.
+// The five attributes that the seed of a time of day rolls, by the rulebook.
 rb::Attributes rulebook_roll(int race, int profession, const TimeOfDay& t) {
-    std::uint32_t state = ((static_cast<std::uint32_t>(t.second) * 256u + static_cast<std::uint32_t>(t.hundredths))
-                           << 16) +
-                          static_cast<std::uint32_t>(t.hour) * 256u + static_cast<std::uint32_t>(t.minute);
-    return rb::roll(race, profession, [&](std::int32_t n) {
-        state = state * 134775813u + 1u;
-        return static_cast<std::int32_t>((std::uint64_t{state} * static_cast<std::uint32_t>(n)) >> 32);
-    });
+    return rb::roll_from_seed(race, profession, rb::seed_from_time(t.hour, t.minute, t.second, t.hundredths));
 }
 
 std::string exported(const CharacterSheet& sheet) {

@@ -29,9 +29,8 @@ from typing import Callable
 
 import reaper
 import screens
-import sheet_rules
 from poll import DEFAULT_TIMEOUT, poll
-from screens import BG, FG, Cell, Screen, Waits
+from screens import Cell, Screen, Waits
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -52,22 +51,11 @@ FAST_LINK = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadTh
 OFFLINE = {**FAST_LINK, "offline": True}
 
 
-def sheet_colours(screen):
-    """Row (from 0) -> the foreground (PC colour number) of its first character that is not a blank."""
-    pc = {sgr: colour for colour, sgr in FG.items()}
-    colours = {}
-    for r in range(screens.ROWS):
-        cells = screen.text_cells(r + 1)
-        if cells:
-            colours[r] = pc.get(cells[0].fg)
-    return colours
-
-
 def check_sheet(test, screen):
-    """The sheet's layout, colours and values by the rules; gives (race, profession, attributes)."""
-    rolled, problems = sheet_rules.check_sheet(screen.rows, sheet_colours(screen))
+    """The sheet's layout, colours (every character on black) and values by
+    the rules; gives (race, profession, attributes)."""
+    rolled, problems = screens.check_sheet(screen.rows, screens.pc_colours(screen))
     test.assertEqual(problems, [], screen.dump())
-    test.assertEqual({c.bg for row in screen.cells for c in row if c.ch != " "}, {BG[0]}, "every character on black")
     return rolled
 
 
