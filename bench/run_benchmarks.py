@@ -489,6 +489,18 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
         if r.returncode != 0:
             raise RuntimeError(f"tarbik --overit failed ({r.returncode}):\n{r.stdout}{r.stderr}")
 
+    # 50 sheets of one pair in one file, as --pocet 50 writes them: one search.
+    sheets = out / "check-50-sheets.txt"
+    sheets.write_bytes(subprocess.run([tarbik, "--rasa", "5", "--povolani", "3", "--cas", "12:34:56.78",
+                                       "--pocet", "50"], capture_output=True, check=True).stdout)
+    fifty_runs = []
+    for _ in range(5):
+        begin = time.monotonic()
+        r = run(["taskset", "-c", "0", tarbik, "--overit", str(sheets)])
+        fifty_runs.append(time.monotonic() - begin)
+        if r.returncode != 0 or r.stdout.count("\n") != 50:
+            raise RuntimeError(f"tarbik --overit of 50 sheets failed ({r.returncode}):\n{r.stdout}{r.stderr}")
+
     small, large = 100_000, 1_100_000
     i_small = callgrind_instructions([bench, f"--passes={small}"], out / "rules-callgrind-small.log")
     i_large = callgrind_instructions([bench, f"--passes={large}"], out / "rules-callgrind-large.log")
@@ -499,7 +511,8 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
     m = re.search(r"Collected : (\d+)", log.read_text())
     rules = {"ns_per_pass": medians,
              "clock_search": {"benchmark_ms": search_ms, "check_seconds": sorted(check_runs),
-                              "check_median_s": statistics.median(check_runs)},
+                              "check_median_s": statistics.median(check_runs),
+                              "fifty_seconds": sorted(fifty_runs), "fifty_median_s": statistics.median(fifty_runs)},
              "callgrind": {"passes": [small, large], "instructions": [i_small, i_large],
                            "per_loop_round": (i_large - i_small) / (large - small),
                            "inside_pass": int(m.group(1)) / inside if m else None}}
@@ -529,6 +542,8 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
                     f"{search['benchmark_ms']:.1f} ms", goal, search["benchmark_ms"] <= GOAL_CLOCK_SEARCH_S * 1000))
     rows.append(Row("  tarbik --overit of one sheet, taskset 1 core, median of 5 (wall)",
                     f"{search['check_median_s'] * 1000:.1f} ms", goal, search["check_median_s"] <= GOAL_CLOCK_SEARCH_S))
+    rows.append(Row("  tarbik --overit of 50 sheets of one pair in one file, taskset 1 core, median of 5 (wall)",
+                    f"{search['fifty_median_s'] * 1000:.1f} ms", goal, search["fifty_median_s"] <= GOAL_CLOCK_SEARCH_S))
     return rows
 
 

@@ -190,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t seed = tarbik::seed_from_time(clock.now);
     MemoryFileSystem files;
     constexpr tarbik::SaveResult kFailures[] = {
-        {tarbik::SaveError::None},   {tarbik::SaveError::AccessDenied}, {tarbik::SaveError::NoSpace},
-        {tarbik::SaveError::IoError}, {tarbik::SaveError::NotFound},    {tarbik::SaveError::Other, 18}};
+        {tarbik::FileError::None},   {tarbik::FileError::AccessDenied}, {tarbik::FileError::NoSpace},
+        {tarbik::FileError::IoError}, {tarbik::FileError::NotFound},    {tarbik::FileError::Other, 18}};
     if (const tarbik::SaveResult failure = kFailures[(data[0] & 7) % 6]; !failure.ok()) {
         files.outcomes.assign(static_cast<std::size_t>((data[0] >> 3) & 3), tarbik::SaveResult{});
         files.outcomes.push_back(failure);

@@ -3,7 +3,9 @@
 // writes its frames through Module.tarbikHost. When the program ends its
 // last screen stays, and the line below the screen offers a new run.
 // Around the screen: its size fitted to the window, keys to tap on a touch
-// screen, copying, the screen reader switch and the offline copy of the page.
+// screen, the printed sheet and a link to the character on the screen,
+// copying, the screen reader switch, a link's start and the offline copy of
+// the page with its updates.
 "use strict";
 
 (() => {
@@ -29,7 +31,11 @@
   // least, and below the legible size a phone held upright is asked to turn.
   const LEAST_FONT = 4;
   const LEGIBLE_FONT = 10;
-  const FONT_STEP = 0.25;
+  // Where the program's run stands (RunState::Stage of src/app/program.h).
+  const STAGE_MENU = 1;
+  const STAGE_SHEET = 4;
+  // The values of a link to a roll, as the address carries them.
+  const LINK_VALUES = ["rasa", "povolani", "cas"];
 
   const $ = (id) => document.getElementById(id);
   const notice = $("notice");
@@ -40,6 +46,12 @@
   const againButton = $("again");
   const keysRow = $("keys");
   const readerSwitch = $("reader");
+  const problemLine = $("problem");
+  const updateLine = $("update");
+  const printButton = $("print-sheet");
+  const linkButton = $("link");
+  const printArea = $("print");
+  const sheetTools = $("sheet-tools");
   const encoder = new TextEncoder();
 
   // From the disk the browser loads no WebAssembly: say how to serve the page instead.
@@ -65,6 +77,7 @@
     screenReaderMode: new URLSearchParams(location.search).get("ctecka") === "1",
   });
   term.open($("screen"));
+  const screenElement = $("screen");
   const screenBox = term.element.querySelector(".xterm-screen");
 
   // Keys typed and not yet read, and a Ctrl-C until the program has acted on
@@ -151,21 +164,44 @@
     return box.width <= width && box.height <= height;
   }
 
-  // The largest font (in steps) at which all 80 columns and 25 rows fit the
-  // space that the page's own lines leave; the screen's cells scale with it.
+  // The largest font at which all 80 columns and 25 rows fit the space that
+  // the page's own lines leave; the screen's cells scale with it. The screen
+  // lies on whole device pixels: its cells a whole number of them wide (the
+  // font's size chosen for it; xterm.js makes their height whole itself) and
+  // its corner on one, so that no stroke of a glyph (the sheet's separator)
+  // is spread half lit over two rows or columns of pixels.
   function fitScreen() {
     keysRow.hidden = !touchScreen();
     const width = stage.clientWidth;
     const height = stage.clientHeight;
     if (!width || !height) return;
+    screenElement.style.transform = "";
+    const ratio = window.devicePixelRatio || 1;
     const box = screenBox.getBoundingClientRect();
+    // Device pixels of a cell's width for each pixel of the font's size.
+    const perSize = (box.width / term.cols) * ratio / term.options.fontSize;
     const scale = Math.min(width / box.width, height / box.height);
-    let size = Math.max(LEAST_FONT, Math.floor((term.options.fontSize * scale) / FONT_STEP) * FONT_STEP);
-    term.options.fontSize = size;
+    // The font for a cell `cell` device pixels wide: a font's advance is not
+    // quite in proportion to its size, and xterm.js measures it anew.
+    const fontFor = (cell) => {
+      let size = Math.max(LEAST_FONT, cell / perSize);
+      for (let tries = 0; tries < 3; tries++) {
+        term.options.fontSize = size;
+        const drawn = (screenBox.getBoundingClientRect().width / term.cols) * ratio;
+        if (size === LEAST_FONT || Math.abs(drawn - cell) < 0.005) break;
+        size = Math.max(LEAST_FONT, size * cell / drawn);
+      }
+      return size;
+    };
+    let cell = Math.floor((box.width / term.cols) * ratio * scale);
+    let size = fontFor(cell);
     while (size > LEAST_FONT && !screenFits(width, height)) {
-      size -= FONT_STEP;
-      term.options.fontSize = size;
+      cell -= 1;
+      size = fontFor(cell);
     }
+    const placed = screenBox.getBoundingClientRect();
+    const shift = (at) => Math.round(at * ratio) / ratio - at;
+    screenElement.style.transform = `translate(${shift(placed.left)}px, ${shift(placed.top)}px)`;
     const turn = size < LEGIBLE_FONT && window.innerHeight > window.innerWidth;
     if (turn !== !notice.hidden) {
       notice.textContent = turn ? "Otoc telefon na sirku" : "";
@@ -271,7 +307,57 @@
     $("copy").textContent = copied ? "Zkopirovano" : "Kopirovani se nepodarilo";
     keysBack();
   });
-  term.onWriteParsed(() => { $("copy").textContent = "Kopirovat obrazovku"; });
+  term.onWriteParsed(() => {
+    $("copy").textContent = "Kopirovat obrazovku";
+    linkButton.textContent = "Odkaz";
+  });
+
+  // --- The character on the screen: printed, and a link to it ----------------------
+
+  // The program of the run (its exports), while it runs and once it has ended.
+  let program = null;
+
+  // A text that the program hands over. Its functions are called directly:
+  // ccall would take a call made while the run waits for a key for one that
+  // waits itself.
+  function programText(pointer) {
+    return program.UTF8ToString(pointer);
+  }
+
+  function stageNow() {
+    return program && page.state === "running" ? program._tarbik_stage() : -1;
+  }
+
+  // The printed sheet, made by the program as the command line makes it, in
+  // the page's print area, which alone is printed.
+  printButton.addEventListener("click", () => {
+    const html = stageNow() === STAGE_SHEET ? programText(program._tarbik_sheet_html()) : "";
+    if (html) {
+      const sheet = new DOMParser().parseFromString(html, "text/html");
+      printArea.replaceChildren(...sheet.head.querySelectorAll("style"), ...sheet.body.children);
+      window.print();
+    }
+    keysBack();
+  });
+
+  // The address of this page with the character's race, profession and time.
+  linkButton.addEventListener("click", async () => {
+    const query = stageNow() === STAGE_SHEET ? programText(program._tarbik_sheet_link()) : "";
+    if (query) {
+      const copied = await copyText(location.origin + location.pathname + query);
+      linkButton.textContent = copied ? "Odkaz zkopirovan" : "Kopirovani se nepodarilo";
+    }
+    keysBack();
+  });
+
+  // The buttons of a sheet while one is shown, the offer of a new build at
+  // the menu or once the run has ended.
+  function showStage() {
+    const now = stageNow();
+    // Their room kept: the line below the screen does not change its height with them.
+    sheetTools.style.visibility = now === STAGE_SHEET ? "visible" : "hidden";
+    updateLine.hidden = !newBuild || !(now === STAGE_MENU || page.state === "ended");
+  }
 
   // --- Screen reader -------------------------------------------------------------
 
@@ -283,15 +369,43 @@
 
   // --- The offline copy ----------------------------------------------------------
 
-  // Once the first screen is shown, so that nothing competes with the first visit's files.
+  // Once the first screen is shown, so that nothing competes with the first
+  // visit's files. A new build that the service worker has installed beside
+  // the one that runs is offered while nothing is lost by loading it; taken,
+  // it replaces the old one for every window of the page, and this one loads
+  // it at once.
   let workerAsked = false;
+  let newBuild = null;
   function keepOffline() {
     if (workerAsked || !("serviceWorker" in navigator)) return;
     workerAsked = true;
-    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).catch((error) => {
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).then((registration) => {
+      const installed = (worker) => {
+        if (!worker || !navigator.serviceWorker.controller) return;  // the first visit's: nothing to replace
+        newBuild = worker;
+        showStage();
+      };
+      if (registration.waiting) installed(registration.waiting);
+      registration.addEventListener("updatefound", () => {
+        const worker = registration.installing;
+        worker?.addEventListener("statechange", () => {
+          if (worker.state === "installed") installed(worker);
+        });
+      });
+    }).catch((error) => {
       console.warn("sw.js", error);
     });
   }
+
+  let reloading = false;
+  $("reload").addEventListener("click", () => {
+    if (!newBuild) return;
+    reloading = true;
+    newBuild.postMessage("take-over");
+  });
+  navigator.serviceWorker?.addEventListener("controllerchange", () => {
+    if (reloading) location.reload();
+  });
 
   // --- Runs of the program -------------------------------------------------------
 
@@ -302,7 +416,13 @@
     page.state = "ended";
     endedText.textContent = text;
     endedLine.hidden = false;
+    showStage();
   }
+
+  // The values of a link to a roll in the address, for the first run only.
+  const address = new URLSearchParams(location.search);
+  const startLink = LINK_VALUES.some((name) => address.has(name))
+    ? LINK_VALUES.map((name) => address.get(name) ?? "") : null;
 
   async function start() {
     if (page.state === "running") return;
@@ -310,18 +430,24 @@
     page.status = null;
     page.runs += 1;
     endedLine.hidden = true;
+    problemLine.hidden = true;
     savedLine.textContent = "";
+    program = null;
+    showStage();
     term.reset();
-    term.focus();
+    // Not on a touch screen: "Spustit znovu" would open the phone's keyboard.
+    keysBack();
     keyboard = new Keyboard();
     const host = {
       read: (max, timeoutMs) => keyboard.read(max, timeoutMs),
       breakPending: () => keyboard.breakPending,
       discardInput: () => keyboard.discard(),
-      write: (bytes) => term.write(bytes, keepOffline),
+      write: (bytes) => term.write(bytes, () => {
+        keepOffline();
+        showStage();
+      }),
       download,
     };
-    let program;
     try {
       // An instance of the program that index.html compiled; a failure to
       // compile or to instantiate it ends the wait for the program.
@@ -340,6 +466,11 @@
       await ended("Tarbik se nepodarilo nacist.");
       return;
     }
+    if (startLink && page.runs === 1) {
+      // A link's start: the program checks its values, and a wrong one is named below the screen.
+      problemLine.textContent = program.ccall("tarbik_open_link", "string", ["string", "string", "string"], startLink);
+      problemLine.hidden = !problemLine.textContent;
+    }
     try {
       page.status = await program.ccall("main", "number", ["number", "number"], [0, 0], { async: true });
     } catch (error) {
@@ -353,6 +484,8 @@
   term.onData(typed);
   againButton.addEventListener("click", () => start());
   window.addEventListener("resize", fitSoon);
+  // The page's lines come and go (a new build offered, the buttons of a sheet).
+  new ResizeObserver(fitSoon).observe(stage);
   coarsePointer.addEventListener("change", fitSoon);
   fitScreen();
   start();

@@ -1,12 +1,18 @@
 """Writes tarbik.ico, the program's icon: a cell of the PC text screen as
 the title bar shows it, a yellow "T" on blue, with a light grey cursor line
-below it; drawn at 16 x 16 and 32 x 32 pixels in the PC's own colours.
+below it; drawn at 16, 32, 48 and 256 pixels square in the PC's own colours
+(the small ones for title bars and lists, 48 and 256 for Explorer's large
+views). The three small images are bitmaps, the 256 one a PNG, as Windows
+Vista and later take it.
 
-Usage: python3 make_icon.py [tarbik.ico]. The icon is kept in the source
-tree; run this only to change it."""
+Usage: python3 make_icon.py <tarbik.ico>. The build runs it; the same
+source always gives the same bytes."""
 
 import struct
 import sys
+import zlib
+
+SIZES = (16, 32, 48, 256)
 
 BLUE = (0x00, 0x00, 0xAA)
 YELLOW = (0xFF, 0xFF, 0x55)
@@ -14,7 +20,7 @@ GREY = (0xAA, 0xAA, 0xAA)
 EDGE = (0x00, 0x00, 0x55)
 
 # The letter and the cursor on a grid of 16 x 16; each mark is a pixel at
-# 16 x 16 and two by two at 32 x 32.
+# 16 x 16, two by two at 32 x 32, and so on.
 GLYPH = [
     "................",
     "................",
@@ -50,9 +56,10 @@ def colour_at(x, y, size):
     return BLUE
 
 
-def image(size):
-    """One icon image: a BITMAPINFOHEADER, the pixels in BGRA bottom row
-    first, then the mask of transparent pixels (rows padded to 32 bits)."""
+def bitmap(size):
+    """One icon image as a bitmap: a BITMAPINFOHEADER, the pixels in BGRA
+    bottom row first, then the mask of transparent pixels (rows padded to 32
+    bits)."""
     header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
     pixels = bytearray()
     mask = bytearray()
@@ -71,18 +78,36 @@ def image(size):
     return header + bytes(pixels) + bytes(mask)
 
 
+def png(size):
+    """One icon image as a PNG: RGBA, top row first, transparent outside."""
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)  # no filter
+        for x in range(size):
+            colour = colour_at(x, y, size)
+            rows += bytes(4) if colour is None else bytes((*colour, 0xFF))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+            + chunk(b"IEND", b""))
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "tarbik.ico"
-    sizes = (16, 32)
-    images = [image(s) for s in sizes]
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} <tarbik.ico>")
+    images = [png(s) if s >= 256 else bitmap(s) for s in SIZES]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for size, img in zip(sizes, images):
-        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(img), offset)
+    for size, img in zip(SIZES, images):
+        # A width and height of 256 are written as 0.
+        data += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(img), offset)
         offset += len(img)
     for img in images:
         data += img
-    with open(out, "wb") as f:
+    with open(sys.argv[1], "wb") as f:
         f.write(data)
 
 

@@ -2,166 +2,296 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "app/text_out.h"
 #include "console/clock_time.h"
-#include "console/number.h"
+#include "sheet/file_reasons.h"
+#include "sheet/row_check.h"
 #include "sheet/sheet_check.h"
 
 namespace tarbik {
 
 namespace {
 
-// Why a file could not be read, in words.
-std::string_view read_error_text(int error) {
-    switch (error) {
-        case ENOENT: return "soubor neexistuje";
-        case ENOTDIR: return "cast cesty neni adresar";
-        case EACCES:
-        case EPERM: return "pristup odepren";
-        case EISDIR: return "je to adresar";
-        default: return {};
-    }
+// The most bytes of a file read: far more than 100,000 sheets or rows.
+constexpr std::size_t kFileMax = 64u << 20;
+
+// Standard input ("-"), read whole into `into`.
+ReadResult read_standard_input(std::span<char> into) {
+    ReadResult result;
+    result.size = std::fread(into.data(), 1, into.size(), stdin);
+    if (std::ferror(stdin)) return {FileError::IoError};
+    if (result.size == into.size() && std::fgetc(stdin) != EOF) return {FileError::TooLarge};
+    return result;
 }
 
-// The file's first bytes, up to one more than a sheet can have.
-struct FileText {
-    std::array<char, kSheetTextMax + 1> bytes{};
-    std::size_t size = 0;
-    int error = 0;  // errno of the open or the read that failed, or 0
-};
-
-void read_file(const char* name, FileText& text) {
-    text.size = 0;
-    text.error = 0;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        text.error = errno != 0 ? errno : EIO;
-        return;
-    }
-    text.size = std::fread(text.bytes.data(), 1, text.bytes.size(), file);
-    if (std::ferror(file)) text.error = errno != 0 ? errno : EIO;
-    std::fclose(file);
-}
-
-void put_number(std::FILE* out, std::int32_t value) { put(out, decimal_text(value).view()); }
-
-void put_names(std::FILE* out, const CharacterSheet& sheet) {
-    put(out, race_entry(sheet.race).sheet_name);
-    put(out, " ");
-    put(out, profession_entry(sheet.profession).sheet_name);
+void put_names(TextOut& out, const CharacterSheet& sheet) {
+    out.write_text(race_entry(sheet.race).sheet_name);
+    out.write_text(" ");
+    out.write_text(profession_entry(sheet.profession).sheet_name);
 }
 
 // "radek N "<line>"" of the file.
-void put_line(std::FILE* out, const SheetCheck& check) {
-    put(out, "radek ");
-    put_number(out, check.line);
-    put(out, " \"");
-    put_file_line(out, check.line_text);
-    put(out, "\"");
+void put_line(TextOut& out, const SheetCheck& check) {
+    out.write_text("radek ");
+    out.write_number(check.line);
+    out.write_text(" \"");
+    out.write_file_line(check.line_text);
+    out.write_text("\"");
 }
 
 // The answer for one file, after its name and ": "; returns its status.
-int put_verdict(std::FILE* out, const SheetCheck& check) {
+int put_verdict(TextOut& out, const SheetCheck& check) {
     switch (check.verdict) {
         case SheetVerdict::Rolled:
-            put(out, "odpovida pravidlum a hodiny ho mohou dat: poprve v ");
-            put(out, ClockText(time_at_hundredth(check.times.first)).view());
-            put(out, ", za den celkem ");
-            put_number(out, check.times.count);
-            put(out, "krat\n");
+            out.write_text("odpovida pravidlum a hodiny ho mohou dat: poprve v ");
+            out.write_text(ClockText(time_at_hundredth(check.times.first)).view());
+            out.write_text(", za den celkem ");
+            out.write_number(check.times.count);
+            out.write_text("krat\n");
             return 0;
         case SheetVerdict::NoClockTime:
-            put(out, "hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
+            out.write_text("hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
             put_names(out, check.sheet);
-            put(out, "\n");
+            out.write_text("\n");
             return 1;
         case SheetVerdict::BreaksRules:
-            put(out, "neodpovida pravidlum, ");
+            out.write_text("neodpovida pravidlum, ");
             put_line(out, check);
             if (check.problem == SheetProblem::UnknownNames) {
-                put(out, check.sheet.race == 0 ? ": takovou rasu pravidla neznaji\n"
+                out.write_text(check.sheet.race == 0 ? ": takovou rasu pravidla neznaji\n"
                                                : ": takove povolani pravidla neznaji\n");
             } else if (check.problem == SheetProblem::OutOfRange) {
-                put(out, ": kostky pro ");
+                out.write_text(": kostky pro ");
                 put_names(out, check.sheet);
-                put(out, " davaji ");
-                put_number(out, check.range.lowest);
-                put(out, " az ");
-                put_number(out, check.range.highest);
-                put(out, "\n");
+                out.write_text(" davaji ");
+                out.write_number(check.range.lowest);
+                out.write_text(" az ");
+                out.write_number(check.range.highest);
+                out.write_text("\n");
             } else {
-                put(out, ": podle pravidel \"");
-                put_file_line(out, check.expected());
-                put(out, "\"\n");
+                out.write_text(": podle pravidel \"");
+                out.write_file_line(check.expected());
+                out.write_text("\"\n");
             }
             return 1;
         case SheetVerdict::NotASheet: break;
     }
-    put(out, "neni osobni denik z exportu, ");
+    out.write_text("neni osobni denik z exportu, ");
     switch (check.problem) {
         case SheetProblem::TooLarge:
-            put(out, "soubor ma vic nez ");
-            put_number(out, static_cast<std::int32_t>(kSheetTextMax));
-            put(out, " bajtu\n");
+            out.write_text("soubor ma vic nez ");
+            out.write_number(static_cast<std::int32_t>(kSheetTextMax));
+            out.write_text(" bajtu\n");
             break;
         case SheetProblem::LineMissing:
-            put(out, "chybi radek ");
-            put_number(out, check.line);
-            put(out, "\n");
+            out.write_text("chybi radek ");
+            out.write_number(check.line);
+            out.write_text("\n");
             break;
         case SheetProblem::LineExtra:
             put_line(out, check);
-            put(out, " je navic\n");
+            out.write_text(" je navic\n");
             break;
         default:
             put_line(out, check);
-            put(out, " nema tvar exportu\n");
+            out.write_text(" nema tvar exportu\n");
             break;
     }
     return 2;
 }
 
+// "sloupec NAME "VALUE"" of a row.
+void put_column(TextOut& out, const RowCheck& check) {
+    out.write_text("sloupec ");
+    out.write_text(check.column_name());
+    out.write_text(" \"");
+    out.write_file_line(check.value);
+    out.write_text("\"");
+}
+
+// The answer for one row, after its place and ": "; returns its status.
+int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format) {
+    switch (check.verdict) {
+        case RowVerdict::Rolled:
+            out.write_text("odpovida pravidlum a cas ");
+            out.write_text(ClockText(time_at_hundredth(check.time)).view());
+            out.write_text(" ho da\n");
+            return 0;
+        case RowVerdict::OtherCharacter:
+            out.write_text("hodnoty odpovidaji pravidlum, ale cas ");
+            out.write_text(ClockText(time_at_hundredth(check.time)).view());
+            out.write_text(" je neda: ");
+            put_column(out, check);
+            out.write_text(", v tom case ");
+            out.write_number(check.expected);
+            out.write_text("\n");
+            return 1;
+        case RowVerdict::BreaksRules:
+            out.write_text("neodpovida pravidlum, ");
+            put_column(out, check);
+            if (check.problem == RowProblem::UnknownNames) {
+                out.write_text(check.column == 0 ? ": takovou rasu pravidla neznaji\n"
+                                           : ": takove povolani pravidla neznaji\n");
+            } else if (check.problem == RowProblem::OutOfRange) {
+                out.write_text(": kostky pro ");
+                put_names(out, check.sheet);
+                out.write_text(" davaji ");
+                out.write_number(check.range.lowest);
+                out.write_text(" az ");
+                out.write_number(check.range.highest);
+                out.write_text("\n");
+            } else {
+                out.write_text(": podle pravidel ");
+                out.write_number(check.expected);
+                out.write_text("\n");
+            }
+            return 1;
+        case RowVerdict::NotARow: break;
+    }
+    out.write_text("neni radek z --format ");
+    out.write_text(format);
+    out.write_text(", ");
+    switch (check.problem) {
+        case RowProblem::Fields:
+            out.write_text("ma ");
+            out.write_number(static_cast<std::int32_t>(check.fields));
+            out.write_text(" poli misto ");
+            out.write_number(static_cast<std::int32_t>(kRowFields));
+            out.write_text("\n");
+            break;
+        case RowProblem::FieldName:
+            out.write_text("na miste pole ");
+            out.write_text(check.column_name());
+            out.write_text(" je \"");
+            out.write_file_line(check.value);
+            out.write_text("\"\n");
+            break;
+        case RowProblem::Form:
+            put_column(out, check);
+            out.write_text(" nema tvar vystupu\n");
+            break;
+        default: out.write_text("nema tvar objektu JSON\n"); break;
+    }
+    return 2;
+}
+
+// The place of an answer: the file's name, and which sheet or row of it.
+struct Place {
+    const char* name;
+    std::string_view what;  // "denik" or "radek", or empty for the file's only sheet
+    std::int32_t number = 0;
+};
+
+void put_place(TextOut& out, const Place& place) {
+    out.write_argument(place.name);
+    if (!place.what.empty()) {
+        out.write_text(", ");
+        out.write_text(place.what);
+        out.write_text(" ");
+        out.write_number(place.number);
+    }
+    out.write_text(": ");
+}
+
+// The lines of a text, without their line ends (CR LF or LF), one at a
+// time; a last line end ends the last line.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& line) {
+        if (rest_.empty()) return false;
+        const std::size_t end = rest_.find('\n');
+        line = rest_.substr(0, end);
+        rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// Every row of a CSV or JSON Lines text; returns the highest status.
+int check_rows(TextOut& out, const char* name, std::string_view text, std::optional<char> separator) {
+    LineReader lines(text);
+    std::string_view line;
+    std::int32_t number = 0;
+    if (separator) {
+        lines.next(line);  // the header
+        ++number;
+    }
+    int status = 0;
+    while (lines.next(line)) {
+        ++number;
+        put_place(out, {name, "radek", number});
+        const RowCheck check = separator ? check_csv_row(line, *separator) : check_json_row(line);
+        status = std::max(status, put_row_verdict(out, check, separator ? "csv" : "json"));
+    }
+    return status;
+}
+
+// Every sheet of a text, form feeds between them; returns the highest status.
+int check_sheets(TextOut& out, const char* name, std::string_view text, DaySearch& day) {
+    const bool several = text.find('\f') != std::string_view::npos;
+    const ClockSearch search = [&day](const CharacterSheet& sheet) { return day.times(sheet); };
+    int status = 0;
+    std::int32_t number = 0;
+    for (;;) {
+        const std::size_t end = text.find('\f');
+        const SheetCheck check = check_sheet_text(text.substr(0, end), search);
+        put_place(out, {name, several ? "denik" : "", ++number});
+        status = std::max(status, put_verdict(out, check));
+        if (end == std::string_view::npos) return status;
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace
 
-int check_sheet_files(std::span<const char* const> names, std::FILE* out, std::FILE* err) {
-    // Held in place: a sheet's bytes and the answer for them.
-    static FileText text;
-    static SheetCheck check;
+int check_sheet_files(std::span<const char* const> names, FileSystem& files, std::FILE* out_file,
+                      std::FILE* err_file) {
+    TextOut out(out_file);
+    TextOut err(err_file);
+    // Written only as far as a file reaches.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kFileMax);
+    const std::span<char> into(buffer.get(), kFileMax);
+    DaySearch day;
     int status = 0;
     for (const char* name : names) {
-        read_file(name, text);
-        if (text.error != 0) {
-            std::fflush(out);
-            put(err, "tarbik: soubor \"");
-            put_argument(err, name);
-            put(err, "\" nelze precist: ");
-            const std::string_view reason = read_error_text(text.error);
-            if (reason.empty()) {
-                put(err, "chyba cislo ");
-                put_number(err, text.error);
+        const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
+        if (!read.ok()) {
+            // After the answers before it, where both streams go to one place.
+            out.flush();
+            err.write_text("tarbik: soubor \"");
+            err.write_argument(name);
+            err.write_text("\" nelze precist: ");
+            if (read.error == FileError::TooLarge) {
+                err.write_text("ma vic nez ");
+                err.write_number(static_cast<std::int32_t>(kFileMax));
+                err.write_text(" bajtu");
             } else {
-                put(err, reason);
+                write_reason(err, read_reason(read.error), read.system_code);
             }
-            put(err, "\n");
-            std::fflush(err);
+            err.write_text("\n");
+            err.flush();
             status = 2;
             continue;
         }
-        check = check_sheet_text({text.bytes.data(), text.size});
-        put_argument(out, name);
-        put(out, ": ");
-        status = std::max(status, put_verdict(out, check));
+        const std::string_view bytes(into.data(), read.size);
+        const std::string_view first_line = bytes.substr(0, bytes.find('\n'));
+        const auto separator = csv_header_separator(first_line.ends_with('\r') ? first_line.substr(0, first_line.size() - 1)
+                                                                             : first_line);
+        if (separator || bytes.starts_with('{')) {
+            status = std::max(status, check_rows(out, name, bytes, separator));
+        } else {
+            status = std::max(status, check_sheets(out, name, bytes, day));
+        }
     }
-    if (std::fflush(out) == 0 && !std::ferror(out)) return status;
-    if (errno != EPIPE) {
-        put(err, "tarbik: vystup nelze zapsat\n");
-        std::fflush(err);
-    }
-    return 1;
+    return out.finish(status, err);
 }
 
 }  // namespace tarbik

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <span>
 
+#include "console/file_system.h"
+
 namespace tarbik {
 
-// One answer line per file on `out` (a file that cannot be read on `err`).
+// One answer line per file, read through `files`, on `out` (a file that cannot be read on `err`).
 // Returns the exit status: 0 when every sheet follows the rules and some
 // time of day rolls it, 1 when one does not, 2 when a file is not a sheet
 // or cannot be read (the highest over the files), 1 also when the output
 // could not be written.
-int check_sheet_files(std::span<const char* const> names, std::FILE* out, std::FILE* err);
+int check_sheet_files(std::span<const char* const> names, FileSystem& files, std::FILE* out, std::FILE* err);
 
 }  // namespace tarbik

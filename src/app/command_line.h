@@ -1,16 +1,25 @@
 // The command line. Tarbik runs with no arguments; --help (-h) and --version
-// print a text, --rasa and --povolani (with --pocet, --cas, --format) roll
-// characters to standard output and --overit checks exported sheets, each
-// ending before the terminal is touched.
+// print a text, --rasa and --povolani (with --pocet, --cas, --format,
+// --oddelovac) roll characters to standard output and --overit checks what
+// the program wrote, each ending before the terminal is touched.
+//
+// The options are read by getopt_long, in the order given: "--name value" or
+// "--name=value", "--" ending the options, and the arguments that are not
+// options (the files of --overit) anywhere among them. Names are taken only
+// whole, never shortened. The first of --help, -h and --version answers
+// wherever it stands, whatever else the line holds; otherwise the first
+// argument that is wrong is named.
 #pragma once
 
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/roll_command.h"
-#include "console/platform.h"
+#include "console/clock.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -26,15 +35,17 @@ enum class CommandLineRequest {
 enum class ArgumentError {
     None,
     Unknown,     // an argument the program does not know
-    Extra,       // a known option where it cannot stand (after --help, among the roll's)
+    Extra,       // a known option where it cannot stand (--overit among the roll's)
     NoValue,     // an option without its value
+    ValueNotTaken,  // --name=value for an option that takes none
     Twice,       // an option given twice
     Missing,     // --rasa or --povolani not given
     Race,        // not a race's number or name
     Profession,  // not a profession's number or name
     Count,       // not a whole number 1..kMostCharacters
     Time,        // not HH:MM:SS.hh
-    Format,      // not denik, csv or json
+    Format,      // not denik, csv, json or html
+    Separator,   // not one of kCsvSeparators
     NoFile,      // --overit with no file
 };
 
@@ -43,7 +54,7 @@ struct CommandLine {
     ArgumentError error = ArgumentError::None;
     std::string_view argument;            // what the error names
     RollRequest roll;                     // Roll
-    std::span<const char* const> files;  // Check
+    std::vector<const char*> files;       // Check
 };
 
 // The arguments after the program's name.
@@ -52,11 +63,12 @@ CommandLine parse_command_line(std::span<const char* const> arguments);
 // Does what the command line asks for, writing on `out` (help, version,
 // characters, answers) or `err` (an error and the hint to --help). Returns
 // the exit status, or nothing when the program is to run. `clock` seeds a
-// roll without --cas.
-std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, std::FILE* out, std::FILE* err);
+// roll without --cas; --overit reads its files through `files`.
+std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, FileSystem& files, std::FILE* out,
+                                       std::FILE* err);
 
 // parse_command_line and answer_command_line over main's arguments.
-std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, std::FILE* out,
-                                       std::FILE* err);
+std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, FileSystem& files,
+                                       std::FILE* out, std::FILE* err);
 
 }  // namespace tarbik

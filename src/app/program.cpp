@@ -3,7 +3,7 @@
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_screen.h"
 #include "sheet/sheet_screen.h"
 
 namespace tarbik {
@@ -80,31 +80,50 @@ void show_farewell(Console& console) {
     console.delay_ms(500);
 }
 
-int run_program(Console& console) {
+int run_program(Console& console, const ProgramStart& start, RunState& run) {
     // One record for the whole run; only the two codes carry over between passes.
-    CharacterSheet sheet;
+    CharacterSheet& sheet = run.sheet;
     console.write_line(kStartBanner);
-    if (show_main_menu(console)) {
-        sheet.race = ask_race(console);
-        sheet.profession = ask_profession(console);
-        for (;;) {
-            console.set_text_color(color::kLightGrey);
-            console.clear_screen();
-            console.write_line("Pockejte prosim...");
-            console.randomize();
-            roll_character(sheet, console.generator());
-            derive_values(sheet);
-            show_sheet(console, sheet);
-            const std::uint8_t action = ask_next_action(console);
-            if (action == 'E') {
-                export_sheet(console, sheet);
-                break;
-            }
-            if (action != 'N') break;
+    bool generate = start.chosen();
+    if (generate) {
+        // The black background that the menu would have set.
+        console.set_text_background(color::kBlack);
+        sheet.race = start.race;
+        sheet.profession = start.profession;
+    } else {
+        run.stage = RunState::Stage::Menu;
+        generate = show_main_menu(console);
+        if (generate) {
+            run.stage = RunState::Stage::Choosing;
+            sheet.race = ask_race(console);
+            sheet.profession = ask_profession(console);
         }
     }
+    while (generate) {
+        run.stage = RunState::Stage::Rolling;
+        console.set_text_color(color::kLightGrey);
+        console.clear_screen();
+        console.write_line("Pockejte prosim...");
+        run.rolled = console.randomize();
+        roll_character(sheet, console.generator());
+        derive_values(sheet);
+        show_sheet(console, sheet);
+        run.stage = RunState::Stage::Sheet;
+        const std::uint8_t action = ask_next_action(console);
+        if (action == 'E') {
+            run.stage = RunState::Stage::Export;
+            export_sheet(console, sheet);
+        }
+        generate = action == 'N';
+    }
+    run.stage = RunState::Stage::Farewell;
     show_farewell(console);
     return 0;
+}
+
+int run_program(Console& console) {
+    RunState run;
+    return run_program(console, {}, run);
 }
 
 }  // namespace tarbik

@@ -5,24 +5,35 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/version.h"
+#include "app/credits.h"
 #include "console/console.h"
+#include "rules/character.h"
 
 namespace tarbik {
 
-// Credits and the title, in one place; the version comes from the build.
-inline constexpr std::string_view kStartBanner = "Tarbik verze " TARBIK_VERSION " - autori projektu Tarbik, 2026";
-inline constexpr std::string_view kFarewellCredits = "Tarbik v." TARBIK_VERSION " - autori projektu Tarbik, 2026";
-// The main menu's title bar: 79 columns, so that column 80 keeps the colour
-// of the clear.
-inline constexpr std::string_view kMenuTitle =
-    "   TARBIK - program na generovani osobniho deniku do DrD   verze " TARBIK_VERSION "          ";
-static_assert(kMenuTitle.size() == 79, "a version of another length needs other padding in the title");
-inline constexpr std::string_view kFarewellUrl = "URL: https://example.org/tarbik";
-inline constexpr std::string_view kFarewellEmail = "E-mail: tarbik@example.org";
+// How a run begins: at the main menu, or with the race and profession
+// chosen already (a link to a roll), straight at its first pass, as if both
+// had been typed.
+struct ProgramStart {
+    std::int32_t race = 0;        // both valid codes, or both 0 for the menu
+    std::int32_t profession = 0;
+    bool chosen() const { return race != 0; }
+};
+
+// Where a run stands, and its one character: what a host around the
+// program reads between two keys (a web page prints the sheet on the
+// screen, and offers a new build at the menu).
+struct RunState {
+    enum class Stage : std::uint8_t { Starting, Menu, Choosing, Rolling, Sheet, Export, Farewell };
+    Stage stage = Stage::Starting;
+    CharacterSheet sheet;  // the run's one record; on the screen at Stage::Sheet
+    TimeOfDay rolled{};    // the time of day that seeded the sheet's roll
+};
 
 // The whole run; returns the exit status, 0. Ctrl-Break and the end of
 // input end it early by the console's ProgramExit instead.
+int run_program(Console& console, const ProgramStart& start, RunState& run);
+// From the main menu, with a state of its own.
 int run_program(Console& console);
 
 // True for Enter (generate), false for Escape (end).

@@ -1,173 +1,126 @@
 #include "app/roll_command.h"
 
 #include <array>
-#include <cerrno>
 #include <string_view>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "app/batch_times.h"
 #include "app/text_out.h"
 #include "console/clock_time.h"
-#include "console/number.h"
 #include "console/text_file.h"
+#include "native_platform.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
+#include "sheet/sheet_columns.h"
+#include "sheet/sheet_html.h"
 
 namespace tarbik {
 
 namespace {
 
-// A column of the table formats (csv, json): its ASCII name and the sheet's
-// number or name under it. The clock time is the last column.
-struct Column {
-    std::string_view name;
-    std::int32_t CharacterSheet::*number = nullptr;
-    std::string_view CharacterSheet::*text = nullptr;
-};
-
-constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, &CharacterSheet::race_name},
-    {"povolani", nullptr, &CharacterSheet::profession_name},
-    {"sila", &CharacterSheet::strength},
-    {"sila_oprava", &CharacterSheet::strength_bonus},
-    {"obratnost", &CharacterSheet::dexterity},
-    {"obratnost_oprava", &CharacterSheet::dexterity_bonus},
-    {"odolnost", &CharacterSheet::constitution},
-    {"odolnost_oprava", &CharacterSheet::constitution_bonus},
-    {"inteligence", &CharacterSheet::intelligence},
-    {"inteligence_oprava", &CharacterSheet::intelligence_bonus},
-    {"charisma", &CharacterSheet::charisma},
-    {"charisma_oprava", &CharacterSheet::charisma_bonus},
-    {"zivoty", &CharacterSheet::hit_points},
-    {"magy", &CharacterSheet::magic_points},
-    {"postreh_objekty", &CharacterSheet::objects_perception},
-    {"postreh_mechanismy", &CharacterSheet::mechanisms_perception},
-    {"nosnost", &CharacterSheet::carry_base},
-    {"pohyblivost", &CharacterSheet::movement},
-}};
-constexpr std::string_view kTimeColumn = "cas";
-
-// Standard output, which remembers the first write that failed and why.
-class Output {
+// The printed sheet's pieces, written through the output.
+class HtmlText final : public HtmlOut {
 public:
-    explicit Output(std::FILE* file) : file_(file) {}
-
-    void text(std::string_view text) {
-        if (failed_) return;
-        if (!put(file_, text)) fail();
-    }
-    void number(std::int32_t value) { text(decimal_text(value).view()); }
-    void flush() {
-        if (!failed_ && std::fflush(file_) != 0) fail();
-    }
-    bool failed() const { return failed_; }
-    bool reader_gone() const { return error_ == EPIPE; }
+    explicit HtmlText(TextOut& out) : out_(out) {}
+    void text(std::string_view text) override { out_.write_text(text); }
 
 private:
-    void fail() {
-        failed_ = true;
-        error_ = errno;
-    }
-
-    std::FILE* file_;
-    bool failed_ = false;
-    int error_ = 0;
+    TextOut& out_;
 };
 
-void write_sheet(Output& out, const CharacterSheet& sheet) {
+void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     TextFile file;
     file.open({});
     write_export(file, sheet);
-    out.text({file.bytes().data(), file.bytes().size()});
+    out.write_text(file.text());
 }
 
-void write_csv_header(Output& out) {
+void write_csv_header(TextOut& out, std::string_view separator) {
     for (const Column& column : kColumns) {
-        out.text(column.name);
-        out.text(",");
+        out.write_text(column.name);
+        out.write_text(separator);
     }
-    out.text(kTimeColumn);
-    out.text("\r\n");
+    out.write_text(kTimeColumn);
+    out.write_text("\r\n");
 }
 
 // No value needs quoting: the names are capitals, the numbers digits.
-void write_csv_row(Output& out, const CharacterSheet& sheet, const ClockText& time) {
+void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& time, std::string_view separator) {
     for (const Column& column : kColumns) {
         if (column.number) {
-            out.number(sheet.*column.number);
+            out.write_number(sheet.*column.number);
         } else {
-            out.text(sheet.*column.text);
+            out.write_text(sheet.*column.text);
         }
-        out.text(",");
+        out.write_text(separator);
     }
-    out.text(time.view());
-    out.text("\r\n");
+    out.write_text(time.view());
+    out.write_text("\r\n");
 }
 
 // No string needs escaping, for the same reason.
-void write_json_line(Output& out, const CharacterSheet& sheet, const ClockText& time) {
-    out.text("{");
+void write_json_line(TextOut& out, const CharacterSheet& sheet, const ClockText& time) {
+    out.write_text("{");
     for (const Column& column : kColumns) {
-        out.text("\"");
-        out.text(column.name);
-        out.text("\":");
+        out.write_text("\"");
+        out.write_text(column.name);
+        out.write_text("\":");
         if (column.number) {
-            out.number(sheet.*column.number);
+            out.write_number(sheet.*column.number);
         } else {
-            out.text("\"");
-            out.text(sheet.*column.text);
-            out.text("\"");
+            out.write_text("\"");
+            out.write_text(sheet.*column.text);
+            out.write_text("\"");
         }
-        out.text(",");
+        out.write_text(",");
     }
-    out.text("\"");
-    out.text(kTimeColumn);
-    out.text("\":\"");
-    out.text(time.view());
-    out.text("\"}\n");
+    out.write_text("\"");
+    out.write_text(kTimeColumn);
+    out.write_text("\":\"");
+    out.write_text(time.view());
+    out.write_text("\"}\n");
 }
 
 }  // namespace
 
 int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_file, std::FILE* err) {
-#if defined(_WIN32)
     // The bytes as they are: CR LF where the formats have it, and no CR added.
-    _setmode(_fileno(out_file), _O_BINARY);
-#endif
-    const std::int32_t start = hundredth_of_day(request.time ? *request.time : clock.time_of_day());
-    Output out(out_file);
-    if (request.format == RollFormat::Csv) write_csv_header(out);
+    native::binary_output(out_file);
+    BatchTimes times(hundredth_of_day(request.time ? *request.time : clock.time_of_day()));
+    TextOut out(out_file);
+    HtmlText html(out);
+    const std::string_view separator(&request.separator, 1);
+    if (request.format == RollFormat::Csv) write_csv_header(out, separator);
+    if (request.format == RollFormat::Html) write_html_start(html);
 
+    const auto entry = [](const std::vector<std::int32_t>& list, std::int32_t k) {
+        return list[static_cast<std::size_t>(k) % list.size()];
+    };
     CharacterSheet sheet;
-    sheet.race = request.race;
-    sheet.profession = request.profession;
     for (std::int32_t k = 0; k < request.count && !out.failed(); ++k) {
-        const TimeOfDay time = time_at_hundredth(std::int64_t{start} + k);
+        const std::int32_t hundredth = times.next();
+        const TimeOfDay time = time_at_hundredth(hundredth);
+        sheet.race = entry(request.races, k);
+        if (sheet.race == kDrawn) sheet.race = drawn_race(hundredth);
+        sheet.profession = entry(request.professions, k);
+        if (sheet.profession == kDrawn) sheet.profession = drawn_profession(hundredth);
         Generator generator(seed_from_time(time));
         roll_character(sheet, generator);
         derive_values(sheet);
         switch (request.format) {
             case RollFormat::Sheet:
-                if (k > 0) out.text("\f");
+                if (k > 0) out.write_text("\f");
                 write_sheet(out, sheet);
                 break;
-            case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time)); break;
+            case RollFormat::Csv: write_csv_row(out, sheet, ClockText(time), separator); break;
             case RollFormat::Json: write_json_line(out, sheet, ClockText(time)); break;
+            case RollFormat::Html: write_html_sheet(html, sheet, time); break;
         }
     }
-    out.flush();
-    if (!out.failed()) return 0;
-    // A reader that has gone (the end of `| head`) wants no more, and no message.
-    if (!out.reader_gone()) {
-        put(err, "tarbik: vystup nelze zapsat\n");
-        std::fflush(err);
-    }
-    return 1;
+    if (request.format == RollFormat::Html) write_html_end(html);
+    TextOut errors(err);
+    return out.finish(0, errors);
 }
 
 }  // namespace tarbik

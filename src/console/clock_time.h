@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/generator.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

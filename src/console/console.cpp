@@ -131,7 +131,8 @@ void Console::read_line() {
     editor_.start();
     typing_ = true;
     for (;;) {
-        const LineEdit edit = editor_.feed(next_key(), terminal_);
+        const auto width = [this](char32_t ch) { return terminal_.character_width(ch); };
+        const LineEdit edit = editor_.feed(next_key(), width);
         switch (edit.action) {
             case LineEdit::Action::None:
                 break;
@@ -166,21 +167,24 @@ std::string_view Console::read_text_line(std::size_t limit) {
 // --- Time, chance, files, end ------------------------------------------------
 
 void Console::delay_ms(int milliseconds) {
-    // Ctrl-Break is acted on before the pause and at its end, so that one
-    // pressed during the pause is not left behind for whoever reads the
-    // keyboard next.
+    // A Ctrl-Break already pressed is acted on with the screen's write
+    // before the pause; one pressed during the pause waits, as any other,
+    // for the next key read or screen write.
     check_break();
     flush();
     clock_.pause_ms(milliseconds);
-    check_break();
 }
 
-void Console::randomize() { generator_.seed(seed_from_time(clock_.time_of_day())); }
+TimeOfDay Console::randomize() {
+    const TimeOfDay now = clock_.time_of_day();
+    generator_.seed(seed_from_time(now));
+    return now;
+}
 
-SaveResult Console::close_text_file(TextFile& file) {
+SaveResult Console::close_text_file(const TextFile& file) {
     flush();
-    if (file.overflowed()) return {SaveError::TooLarge};
-    return files_.save_file(file.name(), file.bytes());
+    if (file.overflowed()) return {FileError::TooLarge};
+    return files_.save_file(file.name(), file.text());
 }
 
 void Console::exit_program(int status) {

@@ -11,6 +11,7 @@
 
 #include "console/generator.h"
 #include "console/keys.h"
+#include "console/letter_case.h"
 #include "console/line_editor.h"
 #include "console/platform.h"
 #include "console/screen.h"
@@ -52,18 +53,19 @@ public:
     std::string_view read_text_line(std::size_t limit);
 
     static constexpr std::uint8_t upcase_char(std::uint8_t ch) {
-        return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
+        return static_cast<std::uint8_t>(upper_case(static_cast<char>(ch)));
     }
 
     // --- Time and chance --------------------------------------------------
     void delay_ms(int milliseconds);
-    void randomize();
+    // Seeds the generator from the clock; gives the time of day it read.
+    TimeOfDay randomize();
     Generator& generator() { return generator_; }
 
     // --- Output file ------------------------------------------------------
     // Saves the text under its name, after what is written on the screen so
     // far has been shown.
-    SaveResult close_text_file(TextFile& file);
+    SaveResult close_text_file(const TextFile& file);
 
     // --- End ----------------------------------------------------------------
     // Sends what is not yet shown and ends the program with the status by

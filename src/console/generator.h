@@ -4,14 +4,9 @@
 
 #include <cstdint>
 
-namespace tarbik {
+#include "console/clock.h"
 
-struct TimeOfDay {
-    int hour = 0;        // 0..23
-    int minute = 0;      // 0..59
-    int second = 0;      // 0..59
-    int hundredths = 0;  // 0..99
-};
+namespace tarbik {
 
 // The state that randomize() sets for a time of day.
 constexpr std::uint32_t seed_from_time(const TimeOfDay& t) {

@@ -2,7 +2,7 @@
 
 namespace tarbik {
 
-LineEdit LineEditor::feed(TypedKey key, const Terminal& terminal) {
+LineEdit LineEditor::take(TypedKey key, int width) {
     if (after_extended_) {
         after_extended_ = false;  // the scan code: not taken
         return {};
@@ -30,7 +30,7 @@ LineEdit LineEditor::feed(TypedKey key, const Terminal& terminal) {
             char32_t ch = key.code;
             if (key.code == key::kNonAscii) {
                 ch = key.character;
-                if (ch < 0x80 || terminal.character_width(ch) != 1) return {};
+                if (ch < 0x80 || width != 1) return {};
             } else if (key.code < 0x20 || key.code >= 0x7F) {
                 return {};
             }

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "console/platform.h"
 #include "console/utf8.h"
 
 namespace tarbik {
@@ -46,8 +45,13 @@ public:
     // without a character (0 and its scan code) and control keys are not
     // taken. A character outside ASCII is taken when the terminal shows it
     // in one cell; a double-width character, a combining mark and one the
-    // terminal cannot show or tell are not.
-    LineEdit feed(TypedKey key, const Terminal& terminal);
+    // terminal cannot show or tell are not: `width` gives the cells a
+    // character takes where the line is echoed, as
+    // Terminal::character_width does.
+    template <typename Width>
+    LineEdit feed(TypedKey key, const Width& width) {
+        return take(key, key.code == key::kNonAscii ? width(key.character) : 1);
+    }
 
     // The line in UTF-8.
     std::string_view line() const { return {line_.data(), size_}; }
@@ -55,6 +59,9 @@ public:
     std::size_t length() const { return length_; }
 
 private:
+    // `width`: the cells of key.character, for a key outside ASCII.
+    LineEdit take(TypedKey key, int width);
+
     std::array<char, kMaxLine * kUtf8MaxBytes> line_{};
     std::size_t size_ = 0;    // bytes
     std::size_t length_ = 0;  // characters

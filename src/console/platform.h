@@ -1,7 +1,9 @@
-// The console's seams to the platform: the terminal (screens out, keys in),
-// the clock and the file system. Each platform implements them in
-// src/platform/<name>/, the POSIX and web terminals with the ANSI terminal of
-// src/terminal/; tests drive the console through their own.
+// The console's seams to the platform: the terminal (screens out, keys in)
+// here, the clock (console/clock.h) and the file system
+// (console/file_system.h), which the command line uses without a terminal.
+// Each platform implements them in src/platform/<name>/, the POSIX and web
+// terminals with the ANSI terminal of src/terminal/; tests drive the console
+// through their own.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/generator.h"
+#include "console/clock.h"
+#include "console/file_system.h"
 #include "console/keys.h"
 
 namespace tarbik {
@@ -75,44 +78,6 @@ public:
     // tell (a locale that is not UTF-8). Line input takes only the first
     // kind. Unless the terminal knows better, nothing outside ASCII.
     virtual int character_width(char32_t ch) const { return ascii_only_width(ch); }
-};
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual TimeOfDay time_of_day() = 0;  // local time
-    virtual void pause_ms(int milliseconds) = 0;
-};
-
-// Why a file could not be saved, in terms every platform can give.
-enum class SaveError : std::uint8_t {
-    None,
-    NotFound,       // a folder of the path does not exist
-    NotADirectory,  // a part of the path is not a folder
-    AccessDenied,
-    ReadOnly,       // the disk or file system is read-only
-    NoSpace,        // the disk or the user's quota is full
-    TooLarge,       // the file would exceed a size limit
-    IsADirectory,   // a folder stands under the name
-    NotAFile,       // something else than a plain file stands under the name (a pipe, a device)
-    BadName,        // the file system does not take such a name
-    IoError,
-    Other,          // see SaveResult::system_code
-};
-
-struct SaveResult {
-    SaveError error = SaveError::None;
-    int system_code = 0;         // the system's own error number, for Other
-    bool old_text_lost = false;  // an existing file was emptied and could not be rewritten
-    bool ok() const { return error == SaveError::None; }
-};
-
-class FileSystem {
-public:
-    virtual ~FileSystem() = default;
-    // Saves `bytes` as the whole text of the file `name` (relative to the
-    // current directory), creating it or replacing an existing file's text.
-    virtual SaveResult save_file(std::string_view name, std::span<const char> bytes) = 0;
 };
 
 }  // namespace tarbik

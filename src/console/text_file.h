@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace tarbik {
@@ -23,7 +22,8 @@ public:
     void open(std::string_view name);
 
     std::string_view name() const { return {name_.data(), name_size_}; }
-    std::span<const char> bytes() const { return {bytes_.data(), size_}; }
+    // The text written so far, CR LF line ends and all.
+    std::string_view text() const { return {bytes_.data(), size_}; }
     // More was written than the file holds, or the name was too long: the
     // file must not be saved.
     bool overflowed() const { return overflowed_; }

@@ -16,27 +16,28 @@ inline constexpr std::int32_t kRaceCount = 7;
 inline constexpr std::int32_t kProfessionCount = 5;
 
 struct CatalogueEntry {
-    std::string_view menu_label;  // the prompt's line, " 1 - hobit"
-    std::string_view sheet_name;  // the sheet's upper-case name, "HOBIT"
+    std::string_view menu_label;    // the prompt's line, " 1 - hobit"
+    std::string_view sheet_name;    // the sheet's upper-case name, "HOBIT"
+    std::string_view czech_name;    // as the rules spell it in Czech, in lower case UTF-8: "kud\u016fk"
 };
 
 // Indexed by code - 1.
 inline constexpr std::array<CatalogueEntry, kRaceCount> race_catalogue{{
-    {" 1 - hobit", "HOBIT"},
-    {" 2 - kuduk", "KUDUK"},
-    {" 3 - trpaslik", "TRPASLIK"},
-    {" 4 - elf", "ELF"},
-    {" 5 - clovek", "CLOVEK"},
-    {" 6 - barbar", "BARBAR"},
-    {" 7 - kroll", "KROLL"},
+    {" 1 - hobit", "HOBIT", "hobit"},
+    {" 2 - kuduk", "KUDUK", "kud\u016fk"},
+    {" 3 - trpaslik", "TRPASLIK", "trpasl\u00edk"},
+    {" 4 - elf", "ELF", "elf"},
+    {" 5 - clovek", "CLOVEK", "\u010dlov\u011bk"},
+    {" 6 - barbar", "BARBAR", "barbar"},
+    {" 7 - kroll", "KROLL", "kroll"},
 }};
 
 inline constexpr std::array<CatalogueEntry, kProfessionCount> profession_catalogue{{
-    {" 1 - valecnik", "VALECNIK"},
-    {" 2 - hranicar", "HRANICAR"},
-    {" 3 - alchymista", "ALCHYMISTA"},
-    {" 4 - kouzelnik", "KOUZELNIK"},
-    {" 5 - zlodej", "ZLODEJ"},
+    {" 1 - valecnik", "VALECNIK", "v\u00e1le\u010dn\u00edk"},
+    {" 2 - hranicar", "HRANICAR", "hrani\u010d\u00e1\u0159"},
+    {" 3 - alchymista", "ALCHYMISTA", "alchymista"},
+    {" 4 - kouzelnik", "KOUZELNIK", "kouzeln\u00edk"},
+    {" 5 - zlodej", "ZLODEJ", "zlod\u011bj"},
 }};
 
 constexpr bool is_race_code(std::int32_t code) { return code >= 1 && code <= kRaceCount; }

@@ -8,9 +8,10 @@
 #include "console/clock_time.h"
 #include "console/generator.h"
 #include "console/text_file.h"
+#include "rules/catalogue_names.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/export.h"
+#include "sheet/export_file.h"
 
 namespace tarbik {
 
@@ -36,8 +37,6 @@ Lines split_lines(std::string_view text) {
     return lines;
 }
 
-std::string_view text_of(const TextFile& file) { return {file.bytes().data(), file.bytes().size()}; }
-
 // The export of a sheet, as write_export writes it.
 struct ExportedLines {
     TextFile file;
@@ -46,21 +45,24 @@ struct ExportedLines {
     explicit ExportedLines(const CharacterSheet& sheet) {
         file.open({});
         write_export(file, sheet);
-        lines = split_lines(text_of(file));
+        lines = split_lines(file.text());
     }
 };
 
 constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 constexpr bool is_capital(char ch) { return ch >= 'A' && ch <= 'Z'; }
 
-// A number as write_number writes it, "-" and digits, starts at `at`.
+// A number as write_number writes it starts at `at`: "0", or digits without
+// a leading zero, with "-" before a negative one.
 constexpr bool number_at(std::string_view s, std::size_t at) {
-    if (at < s.size() && s[at] == '-') ++at;
+    if (at < s.size() && s[at] == '-') return at + 1 < s.size() && is_digit(s[at + 1]) && s[at + 1] != '0';
     return at < s.size() && is_digit(s[at]);
 }
 
+// Where the number at `at` ends: after its "0", or after its digits.
 constexpr std::size_t number_end(std::string_view s, std::size_t at) {
     if (s[at] == '-') ++at;
+    if (s[at] == '0') return at + 1;
     while (at < s.size() && is_digit(s[at])) ++at;
     return at;
 }
@@ -115,14 +117,6 @@ bool read_names(std::string_view line, std::string_view model, const CharacterSh
     return capitals(race) && capitals(profession);
 }
 
-template <std::size_t N>
-std::int32_t code_of(std::string_view sheet_name, const std::array<CatalogueEntry, N>& catalogue) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (catalogue[i].sheet_name == sheet_name) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
-}
-
 // Draws that are always the lowest or always the highest a die can give.
 struct EndOfEveryDie {
     bool highest = false;
@@ -153,6 +147,56 @@ AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribu
     return {attribute_field(lowest, attribute), attribute_field(highest, attribute)};
 }
 
+bool is_written_number(std::string_view text) { return number_at(text, 0) && number_end(text, 0) == text.size(); }
+
+namespace {
+
+// Where a pair's attributes stand in DaySearch's table: each attribute's
+// value above its lowest, as digits of a number whose bases are the spans.
+struct Place {
+    std::array<AttributeRange, kAttributeCount> ranges{};
+    std::size_t size = 1;
+
+    explicit Place(const CharacterSheet& pair) {
+        for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+            ranges[static_cast<std::size_t>(k)] = attribute_range(pair, k);
+            size *= static_cast<std::size_t>(ranges[static_cast<std::size_t>(k)].highest -
+                                             ranges[static_cast<std::size_t>(k)].lowest + 1);
+        }
+    }
+    std::size_t of(const CharacterSheet& sheet) const {
+        std::size_t place = 0;
+        for (std::size_t k = 0; k < ranges.size(); ++k) {
+            const std::int32_t value = attribute_field(sheet, all_attributes[k]);
+            place = place * static_cast<std::size_t>(ranges[k].highest - ranges[k].lowest + 1) +
+                    static_cast<std::size_t>(value - ranges[k].lowest);
+        }
+        return place;
+    }
+};
+
+}  // namespace
+
+ClockTimes DaySearch::times(const CharacterSheet& sheet) {
+    const auto pair = static_cast<std::size_t>((sheet.race - 1) * kProfessionCount + (sheet.profession - 1));
+    const Place place(sheet);
+    std::vector<ClockTimes>& table = tables_[pair];
+    if (table.empty()) {
+        ++searches_;
+        table.assign(place.size, ClockTimes{});
+        CharacterSheet rolled;
+        rolled.race = sheet.race;
+        rolled.profession = sheet.profession;
+        for (std::int32_t hundredth = 0; hundredth < kHundredthsPerDay; ++hundredth) {
+            Generator generator(seed_from_time(time_at_hundredth(hundredth)));
+            roll_character(rolled, generator);
+            ClockTimes& times = table[place.of(rolled)];
+            if (times.count++ == 0) times.first = hundredth;
+        }
+    }
+    return table[place.of(sheet)];
+}
+
 ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
     CharacterSheet rolled;
     rolled.race = sheet.race;
@@ -175,7 +219,7 @@ ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
     return times;
 }
 
-SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
+SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search) {
     if (text.size() > kSheetTextMax) return not_a_sheet(SheetProblem::TooLarge, 0);
 
     // The form: the lines of any exported sheet, numbers and names aside.
@@ -215,11 +259,11 @@ SheetCheck check_sheet_text(std::string_view text, ClockSearch search) {
     // The names, then the five attributes, which the dice give; everything
     // else follows from them.
     CharacterSheet& sheet = check.sheet;
-    sheet.race = code_of(race_name, race_catalogue);
-    sheet.profession = code_of(profession_name, profession_catalogue);
+    sheet.race = race_of_sheet_name(race_name);
+    sheet.profession = profession_of_sheet_name(profession_name);
     if (sheet.race == 0 || sheet.profession == 0) return breaks(SheetProblem::UnknownNames, kNamesLine);
     for (std::int32_t k = 0; k < kAttributeCount; ++k) {
-        const int number = kFirstAttributeLine + k;
+        const int number = export_line_of(attribute_value(k));
         const std::int32_t value = first_number(line_of(number));
         attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) = value;
         check.range = attribute_range(sheet, k);

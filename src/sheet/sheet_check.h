@@ -5,9 +5,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string_view>
 
 #include "rules/character.h"
+#include "rules/dice.h"
+#include "sheet/sheet_layout.h"
 
 namespace tarbik {
 
@@ -62,10 +66,13 @@ struct SheetCheck {
 // about 400.
 inline constexpr std::size_t kSheetTextMax = 4096;
 
-// The lines where write_export puts the names and the five attributes.
-inline constexpr int kNamesLine = 3;
-inline constexpr int kFirstAttributeLine = 8;
-inline constexpr int kSheetLines = 27;
+// The lines where write_export puts the names and the five attributes, one
+// below the other, and how many it writes.
+inline constexpr int kNamesLine = export_line_of(SheetValue::Names);
+inline constexpr int kFirstAttributeLine = export_line_of(SheetValue::Strength);
+inline constexpr int kSheetLines = static_cast<int>(kExportLines.size());
+static_assert(export_line_of(SheetValue::Charisma) == kFirstAttributeLine + kAttributeCount - 1,
+              "the check reads the attributes from consecutive lines");
 
 // Every time of day whose seed rolls these five attributes for the sheet's
 // race and profession.
@@ -75,7 +82,26 @@ ClockTimes clock_times_rolling(const CharacterSheet& sheet);
 // profession give an attribute (0 strength .. 4 charisma).
 AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index);
 
-using ClockSearch = ClockTimes (*)(const CharacterSheet&);
+// The times of day of a pair's attributes, the whole day searched once for
+// each race and profession: the sheets of one pair share a search.
+class DaySearch {
+public:
+    // As clock_times_rolling, for attributes within the dice of the pair.
+    ClockTimes times(const CharacterSheet& sheet);
+    int searches() const { return searches_; }  // how many days were searched
+
+private:
+    // By (race - 1) * kProfessionCount + profession - 1, then by attributes.
+    std::array<std::vector<ClockTimes>, kRaceCount * kProfessionCount> tables_{};
+    int searches_ = 0;
+};
+
+using ClockSearch = std::function<ClockTimes(const CharacterSheet&)>;
+
+// A number written as write_number writes it: "0", or digits without a
+// leading zero, with "-" before a negative one. A line with a number written
+// otherwise ("014", "+14", "-0") does not have the export's form.
+bool is_written_number(std::string_view text);
 
 // Checks a text read from a file (lines ended by CR LF or LF): first its
 // form, then the names and the five attributes against the dice of the race
@@ -86,6 +112,6 @@ using ClockSearch = ClockTimes (*)(const CharacterSheet&);
 // allow comes from at least 151 times of the day, for every pair (a slow
 // test goes through them all), so NoClockTime does not come from a whole
 // day's search; a search over fewer times gives it.
-SheetCheck check_sheet_text(std::string_view text, ClockSearch search = clock_times_rolling);
+SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search = clock_times_rolling);
 
 }  // namespace tarbik

@@ -4,6 +4,7 @@ Nothing here needs a terminal: the program runs with TERM=dumb, in a session
 of its own (no controlling terminal) and standard input from /dev/null. (The
 clock that seeds a roll without --cas: test_frozen_clock.py.)"""
 
+import collections
 import csv
 import io
 import json
@@ -60,7 +61,7 @@ class Arguments(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             good = write(tmp, "dwarf.txt", dwarf)
             cases = [
-                # arguments, status, standard output (bytes, or a test of it), standard error
+                # The binary's wiring: arguments, status, standard output (bytes, or a test of it), standard error
                 (("--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78"), 0, dwarf, ""),
                 (("--rasa", "trpaslik", "--povolani", "VALECNIK", "--cas", "12:34:56.78", "--format", "denik"), 0,
                  dwarf, ""),
@@ -72,39 +73,10 @@ class Arguments(unittest.TestCase):
                 (("--rasa", "3", "--povolani", "1", "--format", "json"), 0,
                  lambda out: list(json.loads(out)) == COLUMNS and out.count(b"\n") == 1, ""),
                 (("--overit", good), 0, lambda out: out.startswith(f"{good}: odpovida pravidlum".encode()), ""),
-                (("--rasa", "gnom", "--povolani", "1"), 2, b"",
-                 'tarbik: neznama rasa "gnom" (cislo 1 az 7 nebo hobit, kuduk, trpaslik, elf, clovek, barbar, '
-                 'kroll)\n' + HINT),
-                (("--rasa", "8", "--povolani", "1"), 2, b"",
-                 'tarbik: neznama rasa "8" (cislo 1 az 7 nebo hobit, kuduk, trpaslik, elf, clovek, barbar, '
-                 'kroll)\n' + HINT),
+                # An error: which message each wrong line gets is the unit test's table.
                 (("--rasa", "1", "--povolani", "kouzelnice"), 2, b"",
-                 'tarbik: nezname povolani "kouzelnice" (cislo 1 az 5 nebo valecnik, hranicar, alchymista, '
+                 'tarbik: nezname povolani "kouzelnice" (cislo 1 az 5, nahodne nebo valecnik, hranicar, alchymista, '
                  'kouzelnik, zlodej)\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--pocet", "0"), 2, b"",
-                 'tarbik: chybny pocet postav "0" (cislo 1 az 100000)\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--pocet", "100001"), 2, b"",
-                 'tarbik: chybny pocet postav "100001" (cislo 1 az 100000)\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--pocet", "deset"), 2, b"",
-                 'tarbik: chybny pocet postav "deset" (cislo 1 az 100000)\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--cas", "12:34"), 2, b"",
-                 'tarbik: chybny cas "12:34" (HH:MM:SS.hh, napriklad 18:30:05.25)\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--cas", "23:60:00.00"), 2, b"",
-                 'tarbik: chybny cas "23:60:00.00" (HH:MM:SS.hh, napriklad 18:30:05.25)\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--format", "xlsx"), 2, b"",
-                 'tarbik: neznamy format "xlsx" (denik, csv nebo json)\n' + HINT),
-                (("--rasa", "1"), 2, b"", 'tarbik: chybi volba "--povolani"\n' + HINT),
-                (("--pocet", "5", "--povolani", "1"), 2, b"", 'tarbik: chybi volba "--rasa"\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--cas"), 2, b"", 'tarbik: chybi hodnota volby "--cas"\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--povolani", "2"), 2, b"",
-                 'tarbik: volba "--povolani" je zadana dvakrat\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--barva"), 2, b"", 'tarbik: neznamy argument "--barva"\n' + HINT),
-                (("--rasa", "1", "--povolani", "1", "--version"), 2, b"",
-                 'tarbik: nadbytecny argument "--version"\n' + HINT),
-                (("--rasa", "\x1b]0;x\x07", "--povolani", "1"), 2, b"",
-                 'tarbik: neznama rasa "\\x1b]0;x\\x07" (cislo 1 az 7 nebo hobit, kuduk, trpaslik, elf, clovek, '
-                 'barbar, kroll)\n' + HINT),
-                (("--overit",), 2, b"", 'tarbik: chybi soubor za volbou "--overit"\n' + HINT),
             ]
             for args, status, out, err in cases:
                 with self.subTest(args=args):
@@ -120,7 +92,7 @@ class Arguments(unittest.TestCase):
 class Formats(unittest.TestCase):
     def test_csv_and_json_rows_are_the_rulebooks_characters(self):
         count = 40
-        start = "23:59:59.80"  # over midnight
+        start = "23:59:59.80"
         for race in rulebook.RACES:
             for profession in rulebook.PROFESSIONS:
                 with self.subTest(race=race, profession=profession):
@@ -139,10 +111,11 @@ class Formats(unittest.TestCase):
                     objects = [json.loads(line) for line in lines[:-1]]
                     pages = sheets.stdout.split(b"\f")
                     self.assertEqual((len(rows), len(objects), len(pages)), (count, count, count))
+                    self.assertEqual(rows[0]["cas"], start)
+                    self.assertEqual(len({row["cas"] for row in rows}), count)
                     for k, (row, obj, page) in enumerate(zip(rows, objects, pages)):
-                        time = clock_text(hundredth(start) + k)
+                        time = row["cas"]
                         expected = rolled(race, profession, time)
-                        self.assertEqual(row["cas"], time)
                         self.assertEqual(obj["cas"], time)
                         self.assertEqual(list(obj.keys()), COLUMNS)
                         attributes = [expected[name] for name in rulebook.ATTRIBUTES]
@@ -153,6 +126,137 @@ class Formats(unittest.TestCase):
                             self.assertIs(type(obj[column]), type(value), column)
                         self.assertEqual(page, screens.expected_file(expected), f"page {k}")
                         self.assertEqual(attributes, [obj[c] for c in COLUMNS[2:12:2]])
+
+
+DAY = 24 * 60 * 60 * 100
+MASK = 2**64 - 1
+
+
+def splitmix64(seed: int):
+    """The values of SplitMix64 from a seed, as the manual names it."""
+    state = seed
+    while True:
+        state = (state + 0x9E3779B97F4A7C15) & MASK
+        z = state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
+        yield z ^ (z >> 31)
+
+
+def run_times(start: int, count: int) -> list[int]:
+    """The times of a run by the manual: the start, then for the k-th the
+    first value of SplitMix64(start * 2^32 + k) modulo the day that is new."""
+    times, taken = [start], {start}
+    for k in range(1, count):
+        for value in splitmix64((start << 32) + k):
+            if value % DAY not in taken:
+                break
+        times.append(value % DAY)
+        taken.add(value % DAY)
+    return times
+
+
+def drawn(time: int) -> tuple[int, int]:
+    """The race and profession that "nahodne" draws at a time, by the manual."""
+    values = splitmix64(time)
+    return 1 + next(values) % 7, 1 + next(values) % 5
+
+
+def table(*args: str, separator: str = ",") -> list[dict[str, str]]:
+    result = run(*args, "--format", "csv", *(("--oddelovac", separator) if separator != "," else ()))
+    assert (result.returncode, result.stderr) == (0, b""), result.stderr
+    return list(csv.DictReader(io.StringIO(result.stdout.decode("ascii"), newline=""), delimiter=separator))
+
+
+def patterns(attributes: list[tuple[int, ...]]) -> list[str]:
+    """What makes a sequence of characters look made rather than rolled: for
+    each attribute, a lag-1 correlation beyond +-0.03, or a step between
+    neighbours more common than between independent rolls of the same values
+    (plus 3 points)."""
+    found = []
+    n = len(attributes)
+    for k, name in enumerate(rulebook.ATTRIBUTES):
+        x = [a[k] for a in attributes]
+        mean = sum(x) / n
+        variance = sum((v - mean) ** 2 for v in x)
+        correlation = sum((x[i] - mean) * (x[i + 1] - mean) for i in range(n - 1)) / variance
+        if abs(correlation) > 0.03:
+            found.append(f"{name}: lag-1 correlation {correlation:.3f}")
+        steps = collections.Counter(x[i + 1] - x[i] for i in range(n - 1))
+        share = {v: c / n for v, c in collections.Counter(x).items()}
+        independent = max(sum(p * share.get(v + d, 0) for v, p in share.items()) for d in steps)
+        step, times = steps.most_common(1)[0]
+        if times / (n - 1) > independent + 0.03:
+            found.append(f"{name}: step {step:+} in {times / (n - 1):.1%} of neighbours, "
+                         f"independent rolls {independent:.1%}")
+    return found
+
+
+def attributes_at(race: int, profession: int, time: int) -> tuple[int, ...]:
+    s, hh = divmod(time, 100)
+    m, s = divmod(s, 60)
+    h, m = divmod(m, 60)
+    return rulebook.roll(rulebook.seed_from_time(h, m, s, hh), race, profession)
+
+
+class Batches(unittest.TestCase):
+    def test_a_run_looks_rolled_and_each_row_is_its_time(self):
+        count = 20000
+        for race, profession, start in [(3, 1, "18:30:05.25"), (5, 4, "00:00:00.00"), (1, 5, "23:59:59.99")]:
+            with self.subTest(race=race, profession=profession):
+                rows = table("--rasa", str(race), "--povolani", str(profession), "--pocet", str(count),
+                             "--cas", start)
+                self.assertEqual(len(rows), count)
+                times = [hundredth(row["cas"]) for row in rows]
+                self.assertEqual(times, run_times(hundredth(start), count))
+                self.assertEqual(len(set(times)), count, "a time twice")
+                # Every row is the rulebook's character of its time.
+                for row in rows:
+                    expected = rolled(race, profession, row["cas"])
+                    self.assertEqual({c: row[c] for c in FIELDS}, {c: str(expected[f]) for c, f in FIELDS.items()})
+                attributes = [tuple(int(row[c]) for c in COLUMNS[2:12:2]) for row in rows]
+                self.assertEqual(patterns(attributes), [])
+                # A planted stride of one hundredth is seen for what it is.
+                stride = [attributes_at(race, profession, (hundredth(start) + k) % DAY) for k in range(count)]
+                self.assertNotEqual(patterns(stride), [])
+                # Rolled alone at its time, a row is the same row.
+                for row in rows[:: count // 50]:
+                    alone = table("--rasa", str(race), "--povolani", str(profession), "--cas", row["cas"])
+                    self.assertEqual(alone, [row])
+
+    def test_the_first_character_is_the_one_of_the_start_time(self):
+        for args in [("--rasa", "6", "--povolani", "2"), ("--rasa", "nahodne", "--povolani", "nahodne")]:
+            with self.subTest(args=args):
+                alone = run(*args, "--cas", "07:08:09.10")
+                first = run(*args, "--cas", "07:08:09.10", "--pocet", "3").stdout.split(b"\f")[0]
+                self.assertEqual(alone.stdout, first)
+        self.assertEqual(run("--rasa", "6", "--povolani", "2", "--cas", "07:08:09.10").stdout,
+                         sheet_file(6, 2, "07:08:09.10"))
+
+    def test_a_mixed_party(self):
+        # "nahodne": every race and profession, each drawn from the row's time.
+        rows = table("--rasa", "nahodne", "--povolani", "n\u00e1hodn\u011b", "--pocet", "700", "--cas", "12:00:00.00",
+                     separator=";")
+        self.assertEqual(len(rows), 700)
+        self.assertEqual({row["rasa"] for row in rows}, {r.name for r in rulebook.RACES.values()})
+        self.assertEqual({row["povolani"] for row in rows}, {p.name for p in rulebook.PROFESSIONS.values()})
+        for row in rows:
+            race, profession = rulebook.RACE_CODES[row["rasa"]], rulebook.PROFESSION_CODES[row["povolani"]]
+            self.assertEqual((race, profession), drawn(hundredth(row["cas"])), row["cas"])
+            expected = rolled(race, profession, row["cas"])
+            self.assertEqual({c: row[c] for c in FIELDS}, {c: str(expected[f]) for c, f in FIELDS.items()})
+        # Lists: the characters take their entries in turn, in one table.
+        result = run("--rasa", "1,3,kroll", "--povolani", "Zlod\u011bj,nahodne", "--pocet", "12", "--format", "csv")
+        self.assertEqual(result.stdout.count(b"rasa"), 1)
+        rows = list(csv.DictReader(io.StringIO(result.stdout.decode(), newline="")))
+        self.assertEqual([row["rasa"] for row in rows], ["HOBIT", "TRPASLIK", "KROLL"] * 4)
+        self.assertEqual([row["povolani"] for row in rows[::2]], ["ZLODEJ"] * 6)
+        self.assertEqual([rulebook.PROFESSION_CODES[row["povolani"]] for row in rows[1::2]],
+                         [drawn(hundredth(row["cas"]))[1] for row in rows[1::2]])
+        for row in rows:
+            race, profession = rulebook.RACE_CODES[row["rasa"]], rulebook.PROFESSION_CODES[row["povolani"]]
+            expected = rolled(race, profession, row["cas"])
+            self.assertEqual({c: row[c] for c in FIELDS}, {c: str(expected[f]) for c, f in FIELDS.items()})
 
 
 def write(folder: str, name: str, data: bytes) -> str:
@@ -168,6 +272,9 @@ class Check(unittest.TestCase):
         count = 12
         result = run("--rasa", "kroll", "--povolani", "alchymista", "--cas", start, "--pocet", str(count))
         pages = result.stdout.split(b"\f")
+        table = run("--rasa", "kroll", "--povolani", "alchymista", "--cas", start, "--pocet", str(count),
+                    "--format", "csv")
+        times = [row["cas"] for row in csv.DictReader(io.StringIO(table.stdout.decode(), newline=""))]
         self.assertEqual(len(pages), count)
         with tempfile.TemporaryDirectory() as tmp:
             names = [write(tmp, f"{k:02}.txt", page) for k, page in enumerate(pages)]
@@ -181,7 +288,7 @@ class Check(unittest.TestCase):
                 first, rest = answer[len(prefix):].split(", za den celkem ")
                 self.assertTrue(rest.endswith("krat") and int(rest[:-4]) >= 1, answer)
                 # The first time is no later than the one rolled, and gives the same sheet.
-                self.assertLessEqual(hundredth(first), hundredth(start) + k)
+                self.assertLessEqual(hundredth(first), hundredth(times[k]))
                 again = run("--rasa", "7", "--povolani", "3", "--cas", first)
                 self.assertEqual(again.stdout, pages[k])
                 # Rolled at that first time, the check gives that time back.
@@ -253,6 +360,84 @@ class Check(unittest.TestCase):
                              f'tarbik: soubor "{tmp}/none.txt" nelze precist: soubor neexistuje\n'
                              f'tarbik: soubor "{tmp}" nelze precist: je to adresar\n')
             self.assertEqual(run("--overit", names[0], names[2]).returncode, 1)
+
+    def test_a_pipe_or_a_device_is_refused_at_once_and_the_next_file_answered(self):
+        # A pipe with no writer and a device whose bytes never end: neither
+        # is waited on, and the sheet after them is still checked.
+        with tempfile.TemporaryDirectory() as tmp:
+            pipe = os.path.join(tmp, "roura")
+            os.mkfifo(pipe)
+            sheet = write(tmp, "denik.txt", sheet_file(3, 1, "12:34:56.78"))
+            result = run("--overit", pipe, "/dev/zero", sheet)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(),
+                             f'tarbik: soubor "{pipe}" nelze precist: neni to obycejny soubor\n'
+                             'tarbik: soubor "/dev/zero" nelze precist: neni to obycejny soubor\n')
+            self.assertTrue(result.stdout.decode().startswith(
+                f"{sheet}: odpovida pravidlum a hodiny ho mohou dat: poprve v "), result.stdout)
+
+    def test_what_the_program_writes_is_read_back(self):
+        roll = ("--rasa", "1,kroll", "--povolani", "nahodne", "--cas", "18:30:05.25", "--pocet", "5")
+        outputs = {
+            "denik": run(*roll).stdout,
+            "csv": run(*roll, "--format", "csv").stdout,
+            "csv;": run(*roll, "--format", "csv", "--oddelovac", ";").stdout,
+            "json": run(*roll, "--format", "json").stdout,
+        }
+        times = [row["cas"] for row in csv.DictReader(io.StringIO(outputs["csv"].decode(), newline=""))]
+        # The place of each answer: the k-th sheet, or the line of the row.
+        places = {"denik": [f"denik {k}" for k in range(1, 6)], "csv": [f"radek {n}" for n in range(2, 7)],
+                  "csv;": [f"radek {n}" for n in range(2, 7)], "json": [f"radek {n}" for n in range(1, 6)]}
+        with tempfile.TemporaryDirectory() as tmp:
+            for kind, data in outputs.items():
+                with self.subTest(kind):
+                    path = write(tmp, "party.txt", data)
+                    result = run("--overit", path)
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    answers = result.stdout.decode().splitlines()
+                    self.assertEqual([a.split(": ")[0] for a in answers], [f"{path}, {p}" for p in places[kind]])
+                    for answer, time in zip(answers, times):
+                        if kind == "denik":
+                            self.assertIn(": odpovida pravidlum a hodiny ho mohou dat: poprve v ", answer)
+                        else:
+                            self.assertTrue(answer.endswith(f": odpovida pravidlum a cas {time} ho da"), answer)
+                    # From standard input, named "-".
+                    piped = subprocess.run([harness.binary(), "--overit", "-"], input=data, capture_output=True,
+                                           env=ENV, timeout=harness.DEFAULT_TIMEOUT)
+                    self.assertEqual((piped.returncode, piped.stderr), (0, b""))
+                    self.assertEqual(piped.stdout.decode(), result.stdout.decode().replace(path, "-"))
+
+            # One value edited in the third character of each.
+            sheets = outputs["denik"].split(b"\f")
+            lines = sheets[2].split(b"\r\n")
+            lines[4] = b"Zivoty: " + str(int(lines[4].split(b": ")[1]) + 1).encode()
+            sheets[2] = b"\r\n".join(lines)
+            rows = outputs["csv"].split(b"\r\n")
+            fields = rows[3].split(b",")
+            fields[12] = str(int(fields[12]) + 1).encode()  # zivoty
+            rows[3] = b",".join(fields)
+            objects = outputs["json"].split(b"\n")
+            third = json.loads(objects[2])
+            # Another character's attributes: within the rules, but not its time's.
+            first = json.loads(objects[0])
+            if (first["rasa"], first["povolani"]) == (third["rasa"], third["povolani"]):
+                first["cas"] = third["cas"]
+            else:
+                first["cas"] = clock_text(hundredth(third["cas"]) + 1)
+            objects[2] = json.dumps(first, separators=(",", ":")).encode()
+            edited = {"denik": (b"\f".join(sheets), "denik 3", ': neodpovida pravidlum, radek 5 "Zivoty: '),
+                      "csv": (b"\r\n".join(rows), "radek 4", ': neodpovida pravidlum, sloupec zivoty "'),
+                      "json": (b"\n".join(objects), "radek 3", ": hodnoty odpovidaji pravidlum, ale cas ")}
+            for kind, (data, place, answer) in edited.items():
+                with self.subTest(kind, edited=True):
+                    path = write(tmp, "edited.txt", data)
+                    result = run("--overit", path)
+                    self.assertEqual((result.returncode, result.stderr), (1, b""))
+                    answers = result.stdout.decode().splitlines()
+                    self.assertEqual(len(answers), 5)
+                    wrong = [a for a in answers if " odpovida pravidlum a " not in a]
+                    self.assertEqual(len(wrong), 1, answers)
+                    self.assertTrue(wrong[0].startswith(f"{path}, {place}{answer}"), wrong[0])
 
     def test_a_file_name_with_control_characters_is_shown_escaped(self):
         with tempfile.TemporaryDirectory() as tmp:

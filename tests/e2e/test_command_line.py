@@ -30,17 +30,15 @@ def run(*args: str, env: dict[str, str] | None = None) -> subprocess.CompletedPr
 class ThroughPipes(unittest.TestCase):
     def test_each_command_line(self):
         usage = run("--help").stdout.decode()
-        self.assertTrue(usage.startswith("Pouziti: tarbik [--help | --version]\n"), usage)
+        self.assertTrue(usage.startswith("Pouziti: tarbik [-h | --help | --version]\n"), usage)
+        # The binary's wiring; which line gets which answer is the unit test's table.
         cases = [
             # arguments, status, standard output, standard error
             (("--help",), 0, usage, ""),
             (("-h",), 0, usage, ""),
             (("--version",), 0, VERSION, ""),
+            (("--verbose", "--version"), 0, VERSION, ""),
             (("--verbose",), 2, "", 'tarbik: neznamy argument "--verbose"\n' + HINT),
-            (("sheet.txt",), 2, "", 'tarbik: neznamy argument "sheet.txt"\n' + HINT),
-            (("-h", "x"), 2, "", 'tarbik: neznamy argument "x"\n' + HINT),
-            (("--version", "--help"), 2, "", 'tarbik: nadbytecny argument "--help"\n' + HINT),
-            (("\x1b]0;x\x07",), 2, "", 'tarbik: neznamy argument "\\x1b]0;x\\x07"\n' + HINT),
         ]
         for args, status, out, err in cases:
             with self.subTest(args=args):

@@ -7,6 +7,7 @@ command."""
 
 import dataclasses
 import signal
+import time
 import unittest
 from typing import Callable
 
@@ -198,6 +199,38 @@ class WaysOut(unittest.TestCase):
                     self.assertEqual(shell.cursor_visible, way.cursor_visible, "cursor shown")
                 self.assertEqual(s.autowrap_on(), way.autowrap,
                                  "autowrap on again" if way.autowrap else "nothing written after the hang-up")
+
+    def test_ctrl_c_during_the_farewell_pause_leaves_the_farewell_as_it_is(self):
+        # After the farewell's pause there is no key read and no screen write
+        # for a Ctrl-C to be acted on at: status 0, the farewell untouched,
+        # the shell's prompt at the start of row 4. The key is typed as soon
+        # as the farewell is seen and 400 ms after; it counts only if tarbik
+        # was still running when tmux had written it, and a late one is
+        # tried again a little earlier (a busy machine shows the farewell
+        # late, and the pause began before it was seen).
+        for delay in (0.0, 0.4):
+            with self.subTest(delay=delay):
+                for attempt in range(5):
+                    with Session() as s:
+                        screens.go_to(s, "menu")
+                        s.keys("Escape")
+                        farewell = s.wait_for(screens.at_farewell, what="the farewell")
+                        seen = time.monotonic()
+                        time.sleep(max(0.0, delay - 0.1 * attempt - (time.monotonic() - seen)))
+                        s.keys("C-c")
+                        if s.process_state() in (None, "Z"):
+                            continue  # too late: tarbik had ended
+                        self.assertEqual(s.wait_exit(), 0, "exit status")
+                        after = s.shell_ready()
+                        self.assertEqual(after.rows[:3], farewell.rows[:3], "the farewell as it was")
+                        self.assertEqual(after.row(4), harness.PROMPT.rstrip(), "the prompt on row 4, no ^C")
+                        self.assertEqual(after.cursor, (4, len(harness.PROMPT) + 1))
+                        self.assertNotIn(b"^C", s.log())
+                        before, after_modes = s.stty()
+                        self.assertEqual(before, after_modes, "terminal modes as before the run")
+                        break
+                else:
+                    self.fail("the key never came within the pause")
 
     def test_stop_after_the_shell_has_taken_the_terminal_back(self):
         # Started from a launcher script, Ctrl-Z stops the script at once and

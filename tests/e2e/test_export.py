@@ -3,6 +3,7 @@ from the values read off the sheet screen), the name rules, and a failed
 export followed by a good name."""
 
 import os
+import tempfile
 import unittest
 
 import harness
@@ -135,6 +136,58 @@ class Export(unittest.TestCase):
                 self.assertEqual(files_under(s.workdir), sorted(present + ["good.txt"]))
                 with open(os.path.join(s.workdir, "good.txt"), "rb") as f:
                     self.assertEqual(f.read(), screens.expected_file(sheet))
+
+    def test_a_file_size_limit_keeps_the_old_text_of_a_file_and_of_its_links(self):
+        # With ulimit -f 0 no save can succeed: an existing file, whether it
+        # is replaced beside itself or rewritten in place through a link,
+        # keeps its old text and its links, and the reason is the same.
+        old = b"x" * 5000
+
+        def plain(work):
+            with open(os.path.join(work, "old.txt"), "wb") as f:
+                f.write(old)
+
+        def hard_link(work):
+            with open(os.path.join(work, "first.txt"), "wb") as f:
+                f.write(old)
+            os.link(os.path.join(work, "first.txt"), os.path.join(work, "old.txt"))
+
+        def symbolic_link(work):
+            os.mkdir(os.path.join(work, "data"))
+            with open(os.path.join(work, "data", "real.txt"), "wb") as f:
+                f.write(old)
+            os.symlink("data/real.txt", os.path.join(work, "old.txt"))
+
+        def links(work):
+            name = os.path.join(work, "old.txt")
+            return os.path.islink(name) and os.readlink(name), os.stat(name).st_nlink
+
+        with tempfile.TemporaryDirectory() as wrapper_dir:
+            wrapper = os.path.join(wrapper_dir, "tarbik-limited")
+            with open(wrapper, "w") as f:
+                f.write(f'#!/bin/sh\nulimit -f 0\nexec {harness.binary()!r} "$@"\n')
+            os.chmod(wrapper, 0o755)
+            program = harness.binary()
+            harness.set_binary(wrapper)
+            try:
+                for make in (plain, hard_link, symbolic_link):
+                    with self.subTest(make.__name__), Session() as s:
+                        make(s.workdir)
+                        present, linked = files_under(s.workdir), links(s.workdir)
+                        self.start_export(s)
+                        screens.answer(s, "old", lambda sc: sc.row(3).endswith("TXT: old"))
+                        message = "Soubor old.txt nelze ulozit: soubor by byl prilis velky."
+                        screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
+                                            what="the failure and the prompt again, with no second line")
+                        self.assertNotIn("Puvodni obsah", screen.dump())
+                        self.assertEqual(files_under(s.workdir), present, "nothing left beside the name")
+                        self.assertEqual(links(s.workdir), linked, "the link as it was")
+                        with open(os.path.join(s.workdir, "old.txt"), "rb") as f:
+                            self.assertEqual(f.read(), old, "the old text whole")
+                        s.keys("C-c")
+                        self.assertEqual(s.wait_exit(), 255)
+            finally:
+                harness.set_binary(program)
 
     def test_export_from_piped_keys(self):
         # Keys from a pipe, lines ended by LF: a whole run with an export.

@@ -13,12 +13,12 @@ START_MODES = b"\x1b[?7l"
 RESTORE_MODES = b"\x1b(B\x1b[0m\x1b[?7h\x1b[?25h"
 
 
-def writes_of(keys: bytes) -> tuple[int, list[bytes]]:
+def writes_of(keys: bytes, term: str = "xterm-256color") -> tuple[int, list[bytes]]:
     """Runs tarbik with `keys` on standard input; its exit status and writes."""
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     with ours:
         with theirs:
-            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color", "LANG": "C.UTF-8"}
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term, "LANG": "C.UTF-8"}
             process = subprocess.Popen([harness.binary()], stdin=subprocess.PIPE, stdout=theirs, env=env)
         process.stdin.write(keys)
         process.stdin.close()
@@ -50,6 +50,16 @@ class Writes(unittest.TestCase):
         sheets = [p for p in packets if b"Rasa a povolani:" in p]
         self.assertEqual(len(sheets), 1, "the sheet in one write")
         self.assertIn(b"Co chcete", sheets[0])
+
+    def test_term_dumb_is_refused_only_on_a_terminal(self):
+        # Its output a socket, not a terminal: the program runs as on any
+        # other terminal type, screens and all.
+        status, packets = writes_of(b"\x1b", term="dumb")
+        self.assertEqual(status, 0)
+        self.assertEqual(len(packets), 4, [p[:40] for p in packets])
+        self.assertIn(b"TARBIK - program na generovani", packets[1])
+        self.assertIn(b"E-mail: tarbik@example.org", packets[2])
+        self.assertEqual(packets[3], RESTORE_MODES)
 
 
 if __name__ == "__main__":

@@ -263,6 +263,43 @@ TEST(Flow, TheSheetShowsTheRollsOfTheClocksTime) {
     EXPECT_EQ(screen.foreground(), color::kWhite);
 }
 
+// A run started with its race and profession chosen (a link to a roll)
+// goes straight to its first pass, as if both had been typed; the run says
+// where it stands when its keys run out, and keeps the character shown with
+// the time that rolled it.
+TEST(Flow, AChosenStartShowsTheSheetAtOnceAndTheRunSaysWhereItStands) {
+    struct Case {
+        ProgramStart start;
+        std::string keys;
+        RunState::Stage stage;
+        int passes;
+    };
+    for (const Case& c : {Case{{3, 1}, "", RunState::Stage::Sheet, 1}, Case{{3, 1}, "n", RunState::Stage::Sheet, 2},
+                          Case{{3, 1}, "k", RunState::Stage::Farewell, 1}, Case{{}, "", RunState::Stage::Menu, 0},
+                          Case{{}, "\r", RunState::Stage::Choosing, 0},
+                          Case{{}, "\r3\r1\r", RunState::Stage::Sheet, 1}}) {
+        SCOPED_TRACE(c.keys);
+        Session s;
+        s.clock.now = {12, 34, 56, 78};
+        if (!c.keys.empty()) s.port.type(c.keys);
+        RunState run;
+        s.run([&](Console& console) {
+            const int status = run_program(console, c.start, run);
+            console.exit_program(status);
+        });
+        EXPECT_EQ(run.stage, c.stage);
+        EXPECT_EQ(s.clock.reads, c.passes);
+        if (c.passes == 0) continue;
+        EXPECT_EQ(run.sheet, expected_sheet(3, 1, s.clock.now));
+        EXPECT_EQ(run.rolled.second, 56);
+        EXPECT_EQ(run.rolled.hundredths, 78);
+        if (!c.start.chosen()) continue;
+        EXPECT_EQ(s.port.output().find("Generovat postavu"), std::string::npos) << "no main menu";
+        EXPECT_EQ(s.port.output().find("Zadej rasu"), std::string::npos) << "no race prompt";
+        EXPECT_NE(s.port.output().find("Pockejte prosim..."), std::string::npos) << "the pass's wait screen";
+    }
+}
+
 TEST(Flow, ActionKeysAfterTheSheet) {
     struct Case {
         std::string key;
@@ -342,13 +379,17 @@ TEST(Flow, CtrlCReadWithOtherKeysDropsThemAll) {
     }
 }
 
-TEST(Flow, CtrlBreakDuringTheFarewellPauseIsActedOnAtItsEnd) {
+// After the farewell's pause there is no key read and no screen write for
+// a Ctrl-Break to be acted on at: the run ends as the farewell left it.
+TEST(Flow, CtrlBreakDuringTheFarewellPauseLeavesTheFarewellAsItIs) {
     Session s;
     s.clock.during_pause = [&] { s.port.break_flag = true; };
     s.port.type("\x1b");
-    EXPECT_EQ(s.run(run_whole_program), 255);
-    EXPECT_EQ(screen_text(s.console.screen()), std::string(kFarewell) + "^C\n");
-    EXPECT_EQ(s.port.discards, 1);
+    EXPECT_EQ(s.run(run_whole_program), 0);
+    EXPECT_EQ(screen_text(s.console.screen()), std::string(kFarewell));
+    EXPECT_EQ(s.console.screen().cursor_row(), 3) << "the start of row 4";
+    EXPECT_EQ(s.console.screen().cursor_column(), 0);
+    EXPECT_EQ(s.port.discards, 0);
 }
 
 TEST(Flow, EndOfInputEndsWithStatusOne) {

@@ -13,6 +13,7 @@ type and without the test libraries, then built); cpack is run in it here.
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -123,6 +124,29 @@ class Packages(unittest.TestCase):
                      "share/doc/tarbik/copyright"]:
             self.assertIn(top + path, names)
 
+    def test_the_programs_need_no_cxx_runtime_and_no_glibc_after_2_34(self):
+        # The C++ runtime is linked in: the program runs on any x86-64 Linux
+        # with glibc 2.34 or later (Debian 12, Ubuntu 22.04, Fedora 35, RHEL 9).
+        unpacked = os.path.join(self.tmp, "tgz")
+        os.makedirs(unpacked, exist_ok=True)
+        checked("tar", "-xzf", self.tgz, "-C", unpacked)
+        for program in (os.path.join(unpacked, f"tarbik-{VERSION}-Linux", "bin", "tarbik"),
+                        os.path.join(self.root, "usr/games/tarbik")):
+            with self.subTest(program=os.path.relpath(program, self.tmp)):
+                versions = set(re.findall(r"\(([A-Z]+_[0-9.]+)\)", checked("objdump", "-T", program)))
+                self.assertTrue(versions, "objdump -T lists the versions asked for")
+                self.assertEqual(sorted(v for v in versions if not v.startswith("GLIBC_")), [],
+                                 "no GLIBCXX_, CXXABI_ or GCC_ version")
+                newest = max(tuple(int(n) for n in v.removeprefix("GLIBC_").split(".")) for v in versions)
+                self.assertLessEqual(newest, (2, 34), f"glibc {newest} asked for")
+                needed = re.findall(r"NEEDED\s+(\S+)", checked("objdump", "-p", program))
+                self.assertEqual([n for n in needed if n.startswith(("libstdc++", "libgcc_s"))], [], needed)
+                # A Ctrl-C read from a pipe ends the run by an exception, which
+                # the unwinder linked in must carry to main.
+                ended = subprocess.run([program], input=b"\x03", capture_output=True, timeout=60,
+                                       env={"PATH": "/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8"})
+                self.assertEqual(ended.returncode, 255)
+
     def test_lintian_finds_no_error_and_no_warning_that_applies(self):
         result = run("lintian", "--no-tag-display-limit", self.deb)
         tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
@@ -174,7 +198,7 @@ def main() -> None:
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} <build directory> [unittest arguments]")
     BUILD = os.path.abspath(sys.argv[1])
-    for tool in ["cpack", "dpkg-deb", "lintian", "groff", "mandoc", "lexgrog", "man", "tmux"]:
+    for tool in ["cpack", "dpkg-deb", "lintian", "groff", "mandoc", "lexgrog", "man", "tmux", "objdump"]:
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is needed for the package tests (scripts/setup installs it)")
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

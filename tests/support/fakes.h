@@ -187,10 +187,13 @@ public:
 
 // Files kept in memory, by name, in one folder: a name with a folder part is
 // not found. The next saves end as `outcomes` say, in turn (None: saved); a
-// failure that lost the old text leaves an existing file empty.
+// failure that lost the old text leaves an existing file empty. A read
+// gives the file's bytes, or the error `unreadable` names for it (a pipe
+// there is NotAFile, say), or NotFound.
 class MemoryFileSystem final : public FileSystem {
 public:
     std::map<std::string, std::string, std::less<>> files;
+    std::map<std::string, ReadResult, std::less<>> unreadable;
     std::deque<SaveResult> outcomes;
     std::function<void(std::string_view name)> before_save;  // called as each save begins
     int saves = 0;
@@ -200,7 +203,7 @@ public:
         if (before_save) before_save(name);
         SaveResult outcome = outcomes.empty() ? SaveResult{} : outcomes.front();
         if (!outcomes.empty()) outcomes.pop_front();
-        if (outcome.ok() && name.find('/') != std::string_view::npos) outcome = {SaveError::NotFound};
+        if (outcome.ok() && name.find('/') != std::string_view::npos) outcome = {FileError::NotFound};
         if (!outcome.ok()) {
             const auto existing = files.find(name);
             if (outcome.old_text_lost && existing != files.end()) existing->second.clear();
@@ -208,6 +211,15 @@ public:
         }
         files[std::string(name)] = std::string(bytes.data(), bytes.size());
         return {};
+    }
+
+    ReadResult read_file(std::string_view name, std::span<char> into) override {
+        if (const auto failing = unreadable.find(name); failing != unreadable.end()) return failing->second;
+        const auto file = files.find(name);
+        if (file == files.end()) return {FileError::NotFound};
+        if (file->second.size() > into.size()) return {FileError::TooLarge};
+        std::copy(file->second.begin(), file->second.end(), into.begin());
+        return {FileError::None, 0, file->second.size()};
     }
 };
 

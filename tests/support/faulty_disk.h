@@ -14,14 +14,15 @@
 
 namespace tarbik::testing {
 
-// Runs `body` in a child process without root's rights (as nobody, in no
-// other group), so that file permissions apply; gives the child's exit
-// status, or 100 and the signal that ended it.
+// Runs `body` in a child process, without root's rights (as nobody, in no
+// other group) when `unprivileged`, so that file permissions apply; gives
+// the child's exit status, or 100 and the signal that ended it.
 template <typename Body>
-int in_child_without_privileges(Body body) {
+int in_child(Body body, bool unprivileged = false) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(99);
         }
         ::_exit(body());
@@ -31,10 +32,14 @@ int in_child_without_privileges(Body body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
+template <typename Body>
+int in_child_without_privileges(Body body) {
+    return in_child(body, true);
+}
 
 class FaultyPosixFileSystem final : public PosixFileSystem {
 public:
-    enum class Step { Open, Truncate, Write, Sync, Close, Rename, Remove, Count };
+    enum class Step { Open, Reserve, Truncate, Write, Sync, Close, Rename, Remove, Count };
     // The call of `fail_step` numbered `fail_call` (from 1) fails with
     // `fail_errno`; every other call is made.
     Step fail_step = Step::Count;
@@ -46,6 +51,9 @@ public:
 protected:
     int open_file(const char* path, int flags, mode_t mode) override {
         return fails(Step::Open) ? -1 : PosixFileSystem::open_file(path, flags, mode);
+    }
+    int reserve_file(int fd, off_t size) override {
+        return fails(Step::Reserve) ? -1 : PosixFileSystem::reserve_file(fd, size);
     }
     int truncate_file(int fd, off_t size) override {
         return fails(Step::Truncate) ? -1 : PosixFileSystem::truncate_file(fd, size);

@@ -1,7 +1,8 @@
 // The export file and the export screen, over files kept in memory that
 // fail on request; how a real disk saves and fails is the POSIX file
 // system's test.
-#include "sheet/export.h"
+#include "sheet/export_file.h"
+#include "sheet/export_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(ExportFile, HoldsTheTwentySevenLinesExactly) {
         file.open("out.txt");
         write_export(file, c.sheet);
         EXPECT_FALSE(file.overflowed());
-        EXPECT_EQ(std::string(file.bytes().data(), file.bytes().size()), c.bytes);
+        EXPECT_EQ(file.text(), c.bytes);
     }
     EXPECT_EQ(kDwarfWarriorFile.size(), 376u);
 }
@@ -191,7 +192,7 @@ TEST(ExportScreen, CzechLettersInTheName) {
 
 TEST(ExportScreen, ACzechNameIsReportedAsTypedWhenItCannotBeSaved) {
     Session s;
-    s.files.outcomes.push_back({SaveError::AccessDenied});
+    s.files.outcomes.push_back({FileError::AccessDenied});
     const std::string screen = run_export(s, "Krčma\rKrčma\r");
     EXPECT_NE(screen.find("Soubor Krčma.txt nelze ulozit: pristup odepren.\n"), std::string::npos) << screen;
     EXPECT_EQ(listing(s.files), "Krčma.txt\n");
@@ -233,17 +234,19 @@ TEST(ExportScreen, EveryReasonIsReportedAndTheNextNameSaves) {
         SaveResult failure;
         const char* reason;
     };
-    for (const Case& c : {Case{{SaveError::NotFound}, "adresar neexistuje"},
-                          Case{{SaveError::NotADirectory}, "cast cesty neni adresar"},
-                          Case{{SaveError::AccessDenied}, "pristup odepren"},
-                          Case{{SaveError::ReadOnly}, "disk je jen pro cteni"},
-                          Case{{SaveError::NoSpace}, "disk je plny"},
-                          Case{{SaveError::TooLarge}, "soubor by byl prilis velky"},
-                          Case{{SaveError::IsADirectory}, "pod timto nazvem je adresar"},
-                          Case{{SaveError::NotAFile}, "pod timto nazvem neni obycejny soubor"},
-                          Case{{SaveError::BadName}, "system souboru takovy nazev neprijme"},
-                          Case{{SaveError::IoError}, "chyba zapisu na disk"},
-                          Case{{SaveError::Other, 18}, "chyba cislo 18"}}) {
+    for (const Case& c : {Case{{FileError::NotFound}, "adresar neexistuje"},
+                          Case{{FileError::NotADirectory}, "cast cesty neni adresar"},
+                          Case{{FileError::AccessDenied}, "pristup odepren"},
+                          Case{{FileError::ReadOnly}, "disk je jen pro cteni"},
+                          Case{{FileError::NoSpace}, "disk je plny"},
+                          Case{{FileError::TooLarge}, "soubor by byl prilis velky"},
+                          Case{{FileError::IsADirectory}, "pod timto nazvem je adresar"},
+                          Case{{FileError::NotAFile}, "pod timto nazvem neni obycejny soubor"},
+                          Case{{FileError::BadName}, "system souboru takovy nazev neprijme"},
+                          Case{{FileError::DeviceName}, "takovy nazev patri zarizeni"},
+                          Case{{FileError::NoSuchDrive}, "jednotka neexistuje"},
+                          Case{{FileError::IoError}, "chyba zapisu na disk"},
+                          Case{{FileError::Other, 18}, "chyba cislo 18"}}) {
         Session s;
         s.files.outcomes.push_back(c.failure);
         const std::string screen = run_export(s, "prvni\rdruhy\r");
@@ -269,7 +272,7 @@ TEST(ExportScreen, ALostOldTextIsSaid) {
                           Case{false, "Soubor stary.txt nelze ulozit: disk je plny.\n"}}) {
         Session s;
         s.files.files["stary.txt"] = "puvodni text";
-        s.files.outcomes.push_back({SaveError::NoSpace, ENOSPC, c.lost});
+        s.files.outcomes.push_back({FileError::NoSpace, ENOSPC, c.lost});
         const std::string screen = run_export(s, "stary\rnovy\r");
         EXPECT_EQ(screen, std::string(" Export tarbiku do textoveho souboru\n"
                                       "\n"

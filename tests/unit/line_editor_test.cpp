@@ -37,7 +37,7 @@ std::vector<TypedKey> typed_keys(std::string_view text) {
 std::string trace(LineEditor& editor, const std::string& keys, const Terminal& terminal) {
     std::string marks;
     for (const TypedKey key : typed_keys(keys)) {
-        const LineEdit edit = editor.feed(key, terminal);
+        const LineEdit edit = editor.feed(key, [&](char32_t ch) { return terminal.character_width(ch); });
         switch (edit.action) {
             case LineEdit::Action::None: marks += '.'; break;
             case LineEdit::Action::Echo: marks += utf8_encode(edit.character).view(); break;

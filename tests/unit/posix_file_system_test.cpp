@@ -1,15 +1,21 @@
 // Saving through the POSIX file system on a real disk: what each kind of
-// target keeps of its meaning, and what each failing step leaves.
+// target keeps of its meaning, and what each failing step leaves; reading a
+// whole small file, and refusing at once what is none.
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FaultyPosixFileSystem;
+using testing::in_child;
 using testing::in_child_without_privileges;
 using testing::read_file;
 using testing::TempDirectory;
@@ -87,7 +94,7 @@ SaveResult save(PosixFileSystem& disk, const char* name, bool unprivileged) {
         return static_cast<int>(result.error) * 2 + (result.old_text_lost ? 1 : 0);
     });
     EXPECT_LT(status, 99) << "the child did not end by itself";
-    return {static_cast<SaveError>(status / 2), 0, status % 2 == 1};
+    return {static_cast<FileError>(status / 2), 0, status % 2 == 1};
 }
 
 // What stands under the name before the save; each target is made in an
@@ -195,16 +202,16 @@ TEST(PosixSave, AFolderOrAPipeUnderTheNameIsRefused) {
     struct Case {
         const char* what;
         void (*make)();
-        SaveError error;
+        FileError error;
     };
-    for (const Case& c : {Case{"a folder", [] { fs::create_directory("hrdina.txt"); }, SaveError::IsADirectory},
+    for (const Case& c : {Case{"a folder", [] { fs::create_directory("hrdina.txt"); }, FileError::IsADirectory},
                           Case{"a link to a folder",
                                [] {
                                    fs::create_directory("data");
                                    fs::create_directory_symlink("data", "hrdina.txt");
                                },
-                               SaveError::IsADirectory},
-                          Case{"a pipe", [] { ::mkfifo("hrdina.txt", 0644); }, SaveError::NotAFile}}) {
+                               FileError::IsADirectory},
+                          Case{"a pipe", [] { ::mkfifo("hrdina.txt", 0644); }, FileError::NotAFile}}) {
         TempDirectory dir;
         c.make();
         const std::string listing = dir.listing();
@@ -225,14 +232,14 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
         void (*make)();
         bool unprivileged;
         rlim_t size_limit;  // of files written, or RLIM_INFINITY
-        SaveError error;
+        FileError error;
         const char* listing;
     };
     const auto nothing = [] {};
     for (const Case& c : {
              Case{"a name with letters outside ASCII", "Kr\u010dma.txt", nothing, false, RLIM_INFINITY,
-                  SaveError::None, "Kr\u010dma.txt\n"},
-             Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, SaveError::NotFound, ""},
+                  FileError::None, "Kr\u010dma.txt\n"},
+             Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, FileError::NotFound, ""},
              Case{"a name in a read-only folder",
                   "ro/x.txt",
                   [] {
@@ -240,9 +247,9 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
                       ::chmod("ro", 0555);
                       ::chmod(".", 0777);
                   },
-                  true, RLIM_INFINITY, SaveError::AccessDenied, "ro\n"},
+                  true, RLIM_INFINITY, FileError::AccessDenied, "ro\n"},
              Case{"a text over the limit of a file's size", "velky.txt", [] { ::chmod(".", 0777); }, true, 10,
-                  SaveError::TooLarge, ""},
+                  FileError::TooLarge, ""},
          }) {
         TempDirectory dir;
         c.make();
@@ -260,7 +267,7 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
         const int status = in_child ? in_child_without_privileges(save_new_text) : save_new_text();
         EXPECT_EQ(status, static_cast<int>(c.error)) << c.what;
         EXPECT_EQ(dir.listing(), c.listing) << c.what;
-        if (c.error == SaveError::None) {
+        if (c.error == FileError::None) {
             EXPECT_EQ(read_file(c.name), kNew) << c.what;
         }
     }
@@ -268,7 +275,8 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
 
 // One step of the save fails. A new file is removed; an existing one
 // replaced by a rename keeps its old text; one rewritten in place keeps it
-// when the emptying failed, and otherwise has lost it, which is said. The
+// when the room for the new text could not be had, and otherwise has lost
+// it, which is said. The
 // name keeps its meaning, nothing is left beside it, and the next save
 // succeeds.
 TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
@@ -277,48 +285,60 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
         Step step;
         int call;  // of the step
         int error;
-        SaveError reported;  // None: saved all the same, by the other way
+        FileError reported;  // None: saved all the same, by the other way
         bool lost;
         const char* texts;
     };
-    const auto saved = SaveError::None;
+    const auto saved = FileError::None;
     for (const Case& c : {
              // Created exclusively.
-             Case{&kNewName, Step::Open, 1, EACCES, SaveError::AccessDenied, false, ""},
-             Case{&kNewName, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, ""},
-             Case{&kNewName, Step::Sync, 1, EIO, SaveError::IoError, false, ""},
-             Case{&kNewName, Step::Close, 1, EDQUOT, SaveError::NoSpace, false, ""},
-             Case{&kNewName, Step::Write, 1, EXDEV, SaveError::Other, false, ""},
-             Case{&kDanglingLink, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, ""},
+             Case{&kNewName, Step::Open, 1, EACCES, FileError::AccessDenied, false, ""},
+             Case{&kNewName, Step::Write, 1, ENOSPC, FileError::NoSpace, false, ""},
+             Case{&kNewName, Step::Sync, 1, EIO, FileError::IoError, false, ""},
+             Case{&kNewName, Step::Close, 1, EDQUOT, FileError::NoSpace, false, ""},
+             Case{&kNewName, Step::Write, 1, EXDEV, FileError::Other, false, ""},
+             Case{&kDanglingLink, Step::Write, 1, ENOSPC, FileError::NoSpace, false, ""},
              // Replaced by a twin renamed over it.
-             Case{&kPlain, Step::Open, 1, EACCES, SaveError::AccessDenied, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Sync, 1, EIO, SaveError::IoError, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Close, 1, EDQUOT, SaveError::NoSpace, false, "hrdina.txt: old\n"},
-             Case{&kPlain, Step::Rename, 1, EROFS, SaveError::ReadOnly, false, "hrdina.txt: old\n"},
-             Case{&kPrivate, Step::Write, 1, ENOSPC, SaveError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Open, 1, EACCES, FileError::AccessDenied, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Write, 1, ENOSPC, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Sync, 1, EIO, FileError::IoError, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Close, 1, EDQUOT, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kPlain, Step::Rename, 1, EROFS, FileError::ReadOnly, false, "hrdina.txt: old\n"},
+             Case{&kPrivate, Step::Write, 1, ENOSPC, FileError::NoSpace, false, "hrdina.txt: old\n"},
              // No twin can be made, or none renamed over a mounted file:
              // rewritten in place.
              Case{&kPlain, Step::Open, 2, EACCES, saved, false, "hrdina.txt: new\n"},
              Case{&kPlain, Step::Rename, 1, EBUSY, saved, false, "hrdina.txt: new\n"},
-             // Rewritten in place.
-             Case{&kHardLink, Step::Open, 1, EACCES, SaveError::AccessDenied, false,
+             // Rewritten in place: no room for the new text, the old one kept.
+             Case{&kHardLink, Step::Open, 1, EACCES, FileError::AccessDenied, false,
                   "hrdina.txt: old\nkopie.txt: old\n"},
-             Case{&kHardLink, Step::Truncate, 1, EPERM, SaveError::AccessDenied, false,
+             Case{&kHardLink, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false,
                   "hrdina.txt: old\nkopie.txt: old\n"},
-             Case{&kHardLink, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
-             Case{&kHardLink, Step::Sync, 1, EIO, SaveError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
-             Case{&kHardLink, Step::Close, 1, EIO, SaveError::IoError, true, "hrdina.txt: new\nkopie.txt: new\n"},
-             Case{&kSymlink, Step::Truncate, 1, EPERM, SaveError::AccessDenied, false,
+             Case{&kHardLink, Step::Reserve, 1, EDQUOT, FileError::NoSpace, false,
+                  "hrdina.txt: old\nkopie.txt: old\n"},
+             Case{&kSymlink, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false,
                   "data/real.txt: old\nhrdina.txt: old\n"},
-             Case{&kSymlink, Step::Write, 1, ENOSPC, SaveError::NoSpace, true,
+             Case{&kWithAttribute, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             Case{&kReadOnlyFolder, Step::Reserve, 1, ENOSPC, FileError::NoSpace, false, "ro/hrdina.txt: old\n"},
+             Case{&kOtherUsers, Step::Reserve, 1, EDQUOT, FileError::NoSpace, false, "hrdina.txt: old\n"},
+             // A file system that cannot reserve: the old text's blocks
+             // hold the shorter new one.
+             Case{&kHardLink, Step::Reserve, 1, EOPNOTSUPP, saved, false, ""},
+             Case{&kSymlink, Step::Reserve, 1, EINVAL, saved, false, ""},
+             // Rewritten in place: a failure in the middle of the writing.
+             Case{&kHardLink, Step::Write, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Truncate, 1, EIO, FileError::IoError, true,
+                  "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Sync, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\nkopie.txt: empty\n"},
+             Case{&kHardLink, Step::Close, 1, EIO, FileError::IoError, true, "hrdina.txt: new\nkopie.txt: new\n"},
+             Case{&kSymlink, Step::Write, 1, ENOSPC, FileError::NoSpace, true,
                   "data/real.txt: empty\nhrdina.txt: empty\n"},
-             Case{&kWithAttribute, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\n"},
-             Case{&kReadOnlyFolder, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "ro/hrdina.txt: empty\n"},
-             Case{&kOtherUsers, Step::Write, 1, ENOSPC, SaveError::NoSpace, true, "hrdina.txt: empty\n"},
+             Case{&kWithAttribute, Step::Write, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\n"},
+             Case{&kReadOnlyFolder, Step::Write, 1, EIO, FileError::IoError, true, "ro/hrdina.txt: empty\n"},
+             Case{&kOtherUsers, Step::Write, 1, EIO, FileError::IoError, true, "hrdina.txt: empty\n"},
          }) {
         const Target& t = *c.target;
-        constexpr const char* kSteps[] = {"open", "truncate", "write", "sync", "close", "rename", "remove"};
+        constexpr const char* kSteps[] = {"open", "reserve", "truncate", "write", "sync", "close", "rename", "remove"};
         const std::string what = std::string(t.what) + ", " + kSteps[static_cast<int>(c.step)] + " " +
                                  std::to_string(c.call) + " fails";
         with_umask_022([&] {
@@ -348,6 +368,86 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
                 EXPECT_EQ(read_file("dalsi.txt"), kNew) << what;
             }
         });
+    }
+}
+
+// A limit of a file's size (ulimit -f) below the new text: every existing
+// file keeps its old text and its meaning, whether it is replaced by a twin
+// or rewritten in place, and the reason is the one a new file gets.
+TEST(PosixSave, AFileSizeLimitKeepsTheOldTextOfEveryTarget) {
+    with_umask_022([] {
+        for (const Target* t : {&kPlain, &kSymlink, &kHardLink, &kWithAttribute, &kOtherUsers}) {
+            TempDirectory dir;
+            if (!t->make()) {
+                std::printf("[ skipped  ] %s: cannot be made here\n", t->what);
+                continue;
+            }
+            const std::string before = meaning(t->name);
+            const std::string listing = dir.listing();
+            const std::string old_texts = texts();
+            const int status = in_child(
+                [&] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit limit{10, 10};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                    PosixFileSystem disk;
+                    const SaveResult result = disk.save_file(t->name, kNew);
+                    return static_cast<int>(result.error) * 2 + (result.old_text_lost ? 1 : 0);
+                },
+                t->unprivileged);
+            EXPECT_EQ(status, static_cast<int>(FileError::TooLarge) * 2) << t->what << ": the reason, nothing lost";
+            EXPECT_EQ(texts(), old_texts) << t->what;
+            EXPECT_EQ(meaning(t->name), before) << t->what;
+            EXPECT_EQ(dir.listing(), listing) << t->what;
+        }
+    });
+}
+
+// A file rewritten in place that grows: the room is reserved first, or,
+// where the file system cannot reserve, the growth is written as zeros
+// first; when that fails the file is cut back to its old text.
+TEST(PosixSave, AGrowingFileRewrittenInPlaceGetsItsRoomFirst) {
+    const std::string short_old = "kratky";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Step, int>> faults;  // each step's first call fails with the error
+        FileError reported;
+        bool lost;
+        bool saved;
+    };
+    for (const Case& c : {
+             Case{"reserved", {}, FileError::None, false, true},
+             Case{"no reserving, zeros written", {{Step::Reserve, EOPNOTSUPP}}, FileError::None, false, true},
+             Case{"the disk full while reserving", {{Step::Reserve, ENOSPC}}, FileError::NoSpace, false, false},
+             Case{"no reserving, the disk full for the zeros",
+                  {{Step::Reserve, EOPNOTSUPP}, {Step::Write, ENOSPC}},
+                  FileError::NoSpace, false, false},
+             Case{"no reserving, the disk full when the zeros are synced",
+                  {{Step::Reserve, ENOTSUP}, {Step::Sync, EDQUOT}},
+                  FileError::NoSpace, false, false},
+         }) {
+        TempDirectory dir;
+        write("hrdina.txt", short_old);
+        fs::create_hard_link("hrdina.txt", "kopie.txt");
+        FaultyPosixFileSystem disk;
+        // The double fails one step; the second is failed from its hook.
+        if (!c.faults.empty()) {
+            disk.fail_step = c.faults[0].first;
+            disk.fail_errno = c.faults[0].second;
+        }
+        bool second_failed = false;
+        disk.before = [&](Step step, int) {
+            if (c.faults.size() < 2 || step != c.faults[1].first || second_failed) return;
+            second_failed = true;
+            disk.fail_step = step;
+            disk.fail_call = 1;
+            disk.fail_errno = c.faults[1].second;
+        };
+        const SaveResult result = disk.save_file("hrdina.txt", kNew);
+        EXPECT_EQ(result.error, c.reported) << c.what;
+        EXPECT_EQ(result.old_text_lost, c.lost) << c.what;
+        EXPECT_EQ(read_file("kopie.txt"), c.saved ? kNew : short_old) << c.what;
+        EXPECT_EQ(dir.listing(), "hrdina.txt\nkopie.txt\n") << c.what;
     }
 }
 
@@ -415,20 +515,102 @@ TEST(PosixSave, AnEndingSignalWaitsUntilTheSaveIsDone) {
 TEST(PosixSave, EachSystemErrorHasItsReason) {
     struct Case {
         int error;
-        SaveError reason;
+        FileError reason;
     };
-    for (const Case& c : {Case{0, SaveError::None}, Case{ENOENT, SaveError::NotFound},
-                          Case{ENOTDIR, SaveError::NotADirectory}, Case{EACCES, SaveError::AccessDenied},
-                          Case{EPERM, SaveError::AccessDenied}, Case{EROFS, SaveError::ReadOnly},
-                          Case{ENOSPC, SaveError::NoSpace}, Case{EDQUOT, SaveError::NoSpace},
-                          Case{EFBIG, SaveError::TooLarge}, Case{EISDIR, SaveError::IsADirectory},
-                          Case{ENAMETOOLONG, SaveError::BadName}, Case{EINVAL, SaveError::BadName},
-                          Case{EILSEQ, SaveError::BadName}, Case{EIO, SaveError::IoError},
-                          Case{EXDEV, SaveError::Other}}) {
+    for (const Case& c : {Case{0, FileError::None}, Case{ENOENT, FileError::NotFound},
+                          Case{ENOTDIR, FileError::NotADirectory}, Case{EACCES, FileError::AccessDenied},
+                          Case{EPERM, FileError::AccessDenied}, Case{EROFS, FileError::ReadOnly},
+                          Case{ENOSPC, FileError::NoSpace}, Case{EDQUOT, FileError::NoSpace},
+                          Case{EFBIG, FileError::TooLarge}, Case{EISDIR, FileError::IsADirectory},
+                          Case{ENAMETOOLONG, FileError::BadName}, Case{EINVAL, FileError::BadName},
+                          Case{EILSEQ, FileError::BadName}, Case{EIO, FileError::IoError},
+                          Case{EXDEV, FileError::Other}}) {
         const SaveResult result = save_error_of(c.error);
         EXPECT_EQ(result.error, c.reason) << c.error;
         EXPECT_EQ(result.system_code, c.error) << c.error;
     }
+}
+
+// A read takes a plain file's bytes up to the limit, and answers anything
+// else at once with its reason: nothing is waited on (a pipe with no writer,
+// a device whose bytes never end), and the next read is answered too.
+TEST(PosixRead, APlainFileIsReadAndAnythingElseRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        FileError error;
+        std::size_t size = 0;
+    };
+    const Case cases[] = {
+        {"a plain file", [] { write("hrdina.txt", kNew); }, FileError::None, kNew.size()},
+        {"a file of the limit's size", [] { write("hrdina.txt", std::string(64, 'x')); }, FileError::None, 64},
+        {"a file one byte larger", [] { write("hrdina.txt", std::string(65, 'x')); }, FileError::TooLarge},
+        {"an empty file", [] { write("hrdina.txt", ""); }, FileError::None, 0},
+        {"a link to a file",
+         [] {
+             write("data.txt", kNew);
+             fs::create_symlink("data.txt", "hrdina.txt");
+         },
+         FileError::None, kNew.size()},
+        {"nothing", [] {}, FileError::NotFound},
+        {"a link to nothing", [] { fs::create_symlink("none.txt", "hrdina.txt"); }, FileError::NotFound},
+        {"a folder", [] { fs::create_directory("hrdina.txt"); }, FileError::IsADirectory},
+        {"a pipe without a writer", [] { ::mkfifo("hrdina.txt", 0644); }, FileError::NotAFile},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "hrdina.txt"); }, FileError::NotAFile},
+        {"a socket",
+         [] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strcpy(address.sun_path, "hrdina.txt");
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);
+         },
+         FileError::NotAFile},
+        {"a loop of links",
+         [] {
+             fs::create_symlink("b", "hrdina.txt");
+             fs::create_symlink("hrdina.txt", "b");
+         },
+         FileError::LinkLoop},
+        {"a file as a folder of the path", [] { write("hrdina.txt", kNew); }, FileError::NotADirectory},
+    };
+    for (const Case& c : cases) {
+        TempDirectory dir;
+        c.make();
+        const std::string name = c.error == FileError::NotADirectory ? "hrdina.txt/x" : "hrdina.txt";
+        PosixFileSystem disk;
+        std::array<char, 64> into{};
+        // A read that waited would hang: the alarm ends the test instead.
+        ::alarm(10);
+        const auto start = std::chrono::steady_clock::now();
+        const ReadResult read = disk.read_file(name, into);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::alarm(0);
+        EXPECT_LT(took, std::chrono::seconds(1)) << c.what;
+        EXPECT_EQ(read.error, c.error) << c.what;
+        if (c.error == FileError::None) {
+            EXPECT_EQ(read.size, c.size) << c.what;
+            std::ifstream file(name, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(std::string(into.data(), read.size), text) << c.what;
+        }
+        // The same disk answers the next name as well.
+        write("denik.txt", kNew);
+        EXPECT_EQ(disk.read_file("denik.txt", into).size, kNew.size()) << c.what;
+    }
+}
+
+TEST(PosixRead, AFileThePlayerMayNotReadIsRefused) {
+    TempDirectory dir;
+    write("hrdina.txt", kNew);
+    ::chmod("hrdina.txt", 0200);
+    const int status = in_child_without_privileges([] {
+        PosixFileSystem disk;
+        std::array<char, 64> into{};
+        return disk.read_file("hrdina.txt", into).error == FileError::AccessDenied ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

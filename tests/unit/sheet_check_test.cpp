@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "console/clock_time.h"
 #include "console/text_file.h"
-#include "sheet/export.h"
+#include "rules/dice.h"
+#include "sheet/export_file.h"
 #include "support/characters.h"
 #include "support/rulebook.h"
 
@@ -29,7 +31,7 @@ std::string exported(const CharacterSheet& sheet) {
     TextFile file;
     file.open("x.txt");
     write_export(file, sheet);
-    return {file.bytes().data(), file.bytes().size()};
+    return std::string(file.text());
 }
 
 // The lines of an exported text, without their CR LF.
@@ -82,6 +84,38 @@ TEST(CheckSheet, AnExportedSheetIsFoundAtEveryTimeThatRollsIt) {
     EXPECT_EQ(check_sheet_text(lf).times.first, first);
     lf.pop_back();
     EXPECT_EQ(check_sheet_text(lf).times.count, count);
+}
+
+TEST(DaySearch, GivesWhatTheWholeDaySearchGivesWithOneSearchForEachPair) {
+    DaySearch day;
+    for (const auto& [race, profession] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{7, 4}}) {
+        {
+            // A sheet of the pair rolled at a time, and one the dice allow at
+            // their lowest.
+            for (const std::int32_t h : {4'529'678, -1}) {
+                CharacterSheet sheet;
+                sheet.race = race;
+                sheet.profession = profession;
+                if (h >= 0) {
+                    const rb::Attributes a = rulebook_roll(race, profession, time_at_hundredth(h));
+                    for (std::size_t k = 0; k < a.size(); ++k) attribute_field(sheet, all_attributes[k]) = a[k];
+                } else {
+                    for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+                        attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) =
+                            attribute_range(sheet, k).lowest;
+                    }
+                }
+                const ClockTimes whole = clock_times_rolling(sheet);
+                const ClockTimes shared = day.times(sheet);
+                EXPECT_EQ(shared.count, whole.count) << race << " " << profession << " " << h;
+                EXPECT_EQ(shared.first, whole.first) << race << " " << profession << " " << h;
+                if (h >= 0) {
+                    EXPECT_LE(shared.first, h);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(day.searches(), 3);
 }
 
 TEST(CheckSheet, ATimesSearchThatFindsNoneSaysSo) {
@@ -147,8 +181,13 @@ TEST(CheckSheet, EditedSheetsAreToldApartWithTheLineConcerned) {
          {}},
         {"experience", replace(26, "Zkusenost: 100"), breaks, SheetProblem::DiffersFromRules, 26, "Zkusenost: 0",
          {}},
-        {"leading zero", replace(8, "Sila:        016 /2"), breaks, SheetProblem::DiffersFromRules, 8,
-         "Sila:        16 /2", {}},
+        // A number is written as the export writes it, or the line is not
+        // the export's: no leading zero, no plus sign, no "-0".
+        {"leading zero", replace(8, "Sila:        016 /2"), not_a_sheet, SheetProblem::LineForm, 8, "", {}},
+        {"hit points with a zero", replace(5, "Zivoty: 014"), not_a_sheet, SheetProblem::LineForm, 5, "", {}},
+        {"hit points with a plus", replace(5, "Zivoty: +14"), not_a_sheet, SheetProblem::LineForm, 5, "", {}},
+        {"minus zero", replace(9, "Obratnost:   11 /-0"), not_a_sheet, SheetProblem::LineForm, 9, "", {}},
+        {"a blank in a number", replace(5, "Zivoty: 1 4"), not_a_sheet, SheetProblem::LineForm, 5, "", {}},
         // Hit points and movement would follow from a strength of 22; the
         // attribute is what the dice cannot give.
         {"strength high", replace(8, "Sila:        22 /5"), breaks, SheetProblem::OutOfRange, 8, "", {14, 19}},

@@ -89,6 +89,13 @@ def main() -> None:
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
 
 
+def screenshot_path(name: str) -> str:
+    """Where a picture of the tests is kept: the build tree's web-screenshots/<name>.png."""
+    path = os.path.normpath(os.path.join(page_dir(), os.pardir, "web-screenshots", name + ".png"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
+
+
 # --- The page's server ------------------------------------------------------
 
 
@@ -159,7 +166,7 @@ Object.defineProperty(window, "Terminal", {
 # as the bytes of a tmux pane's log are kept; the name of every download the page offers (the name
 # it hands over, before the browser adds or changes anything); and the bytes
 # of every read of the program's keys.
-_RECORDER = "window.__tarbikLog = [];\n" + write_hook(
+RECORDER = "window.__tarbikLog = [];\n" + write_hook(
     parsed="if (data instanceof Uint8Array) window.__tarbikLog.push(Array.from(data));") + """
 window.__tarbikOffered = [];
 const anchorClick = HTMLAnchorElement.prototype.click;
@@ -268,11 +275,12 @@ class Session(Waits):
     throughout; timezone: the page's time zone (an IANA name); missing:
     paths that the server does not have; size: the window's (width,
     height) in CSS pixels, with `scale` device pixels to one; touch: a touch
-    screen (a phone's: taps, no mouse); query: added to the page's address."""
+    screen (a phone's: taps, no mouse); query: added to the page's address;
+    folder: the page's folder to serve, when not the build's."""
 
     def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None,
                  missing: tuple[str, ...] = (), size: tuple[int, int] | None = None, scale: float = 1,
-                 touch: bool = False, query: str = "") -> None:
+                 touch: bool = False, query: str = "", folder: str | None = None) -> None:
         self.tmp = tempfile.mkdtemp(prefix="tarbik-web-")
         self.downloads = os.path.join(self.tmp, "downloads")
         os.makedirs(self.downloads)
@@ -283,6 +291,7 @@ class Session(Waits):
         self.scale = scale
         self.touch = touch
         self.query = query
+        self.folder = folder
         self.server: PageServer | None = None
         self.driver: webdriver.Chrome | None = None
         self.browser_session: int | None = None  # chromedriver's session, with the browser in it
@@ -300,14 +309,14 @@ class Session(Waits):
         self.close()
 
     def start(self) -> None:
-        self.server = PageServer(page_dir(), self.missing)
+        self.server = PageServer(self.folder or page_dir(), self.missing)
         service = Service(shutil.which("chromedriver") or "chromedriver", popen_kw={"start_new_session": True})
         self.driver = webdriver.Chrome(service=service,
                                        options=chromium_options(os.path.join(self.tmp, "profile"), self.downloads))
         self.browser_session = service.process.pid
         reaper.guard(sessions=[self.browser_session], folders=[self.tmp], key=self._guard)
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
-        source = _RECORDER
+        source = RECORDER
         if self.frozen_ms is not None:
             source += _FROZEN_CLOCK % self.frozen_ms
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
@@ -481,8 +490,7 @@ return {left: r.left, top: r.top, width: r.width, height: r.height, right: r.rig
 
     def screenshot(self, name: str) -> str:
         """The window as shown, kept under the build tree as web-screenshots/<name>.png."""
-        path = os.path.normpath(os.path.join(page_dir(), os.pardir, "web-screenshots", name + ".png"))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
+        path = screenshot_path(name)
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))

@@ -18,6 +18,7 @@ from pixels import PC_RGB
 SIZES = [
     ((1280, 800), 1, False, False),
     ((700, 400), 1, False, False),
+    ((500, 300), 1, False, False),
     ((390, 844), 3, True, True),
 ]
 TURNED = (844, 390)  # the phone of the last size, turned
@@ -63,6 +64,12 @@ class Drawn(unittest.TestCase):
         self.assertEqual(s.driver.execute_script(
             "const v = document.querySelector('.xterm-viewport'); return v.offsetWidth - v.clientWidth;"), 0,
             "no scroll bar")
+        # On whole device pixels: the screen's corner, and the cells' width and height.
+        ratio = s.driver.execute_script("return window.devicePixelRatio;")
+        for what, value in (("left", screen["left"]), ("top", screen["top"]),
+                            ("cell width", screen["width"] / 80), ("cell height", screen["height"] / 25)):
+            self.assertAlmostEqual(value * ratio, round(value * ratio), delta=0.02,
+                                   msg=f"{what} {value} CSS pixels at {ratio} device pixels to one")
         self.assertEqual(s.line_text("notice"), TURN_LINE if turn_line else None)
         if turn_line:
             self.assertLessEqual(s.box("#notice")["bottom"], screen["top"])

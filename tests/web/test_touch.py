@@ -39,6 +39,13 @@ class Touch(unittest.TestCase):
         with Session(size=PHONE, touch=True) as s:
             screens.go_to(s, "race")
             self.assertIsNotNone(s.box("#keys"), "the keys shown on a touch screen")
+            # Each as large as a thumb hits, the screen still whole above them.
+            sizes = s.driver.execute_script(
+                "return [...document.querySelectorAll('#keys button')].map((b) => [b.offsetWidth, b.offsetHeight]);")
+            self.assertEqual(len(sizes), len(KEYS))
+            for width, height in sizes:
+                self.assertGreaterEqual(min(width, height), 40, sizes)
+            self.assertLessEqual(s.box(".xterm-screen")["bottom"], s.box("#keys")["top"])
             first = len(s.reads())
             for label, key in KEYS:
                 with self.subTest(key=label):
@@ -89,9 +96,12 @@ class Touch(unittest.TestCase):
             self.assertEqual(s.line_text("saved"), "Ulozeno jako postava.txt")
             self.assertEqual(s.wait_ended()["ended_line"], ENDED_LINE)
 
-            # The line's button starts a new run; Escape at its menu ends it.
+            # The line's button starts a new run, and leaves the phone's
+            # keyboard closed; Escape at its menu ends it.
             s.tap("Spustit znovu (Enter)")
             s.wait_for(screens.at_menu, what="the menu of the second run")
+            self.assertNotEqual(s.driver.execute_script("return document.activeElement.className;"),
+                                "xterm-helper-textarea", "the phone's keyboard not opened")
             taps.keys("Escape")
             s.wait_for(screens.at_farewell, what="the farewell of the second run")
             self.assertEqual(s.wait_ended()["status"], 0)

@@ -1,12 +1,14 @@
 """Whole sessions of tarbik.exe under Wine in tmux, as a player on Windows
 has them, run from the zip that cpack makes: the main menu, a race and a
-profession, the sheet with its colours, a re-roll and the export (a name
-refused for its colon, then the file's bytes), the farewell with status 0;
+profession, the sheet with its colours, a re-roll and the export (names
+refused for a device, a missing drive and a colon, then a name ending in a
+dot and the file's bytes), the farewell with status 0;
 Czech names typed in a UTF-8 terminal and saved under them; windows of
 80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
 cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
 Last the command-line roll and check with no console at all, standard output
-a pipe. Every session is started by console_state.exe in the same console, which notes
+a pipe: sheets named in Czech and in Cyrillic checked, and a reader that
+closes the pipe early. Every session is started by console_state.exe in the same console, which notes
 the console's modes, code pages, cursor and colours before and after it:
 the two must be equal.
 
@@ -138,19 +140,29 @@ class TarbikUnderWine(unittest.TestCase):
             screen = s.wait_for(screens.at_export_prompt, what="the export prompt")
             self.assertEqual(screen.colours_of(1), {(FG[13], BG[0])})
             self.assertEqual(screen.colours_of(3), {(FG[14], BG[0])})
-            # A name that NTFS would take as a stream of the file "ab".
-            screens.answer(s, "ab:c", lambda sc: sc.row(3) == screens.EXPORT_ASK + "ab:c")
-            message = "Soubor ab:c.txt nelze ulozit: system souboru takovy nazev neprijme."
-            screen = s.wait_for(lambda sc: sc.row(5) == message and screens.at_export_retry(sc, 6),
-                                what="the refusal and the prompt again")
-            self.assertEqual(screen.colours_of(5), {(FG[12], BG[0])})
-            screens.answer(s, "hrdina", lambda sc: sc.row(6) == screens.EXPORT_ASK + "hrdina")
+            # Names refused, each with its own reason, then one ending in a
+            # dot, which is saved with the dot before the extension.
+            row = 3
+            for typed, reason in (
+                ("lpt1", "takovy nazev patri zarizeni"),
+                ("com1", "takovy nazev patri zarizeni"),
+                ("x:", "jednotka neexistuje"),
+                # A name that NTFS would take as a stream of the file "ab".
+                ("ab:c", "system souboru takovy nazev neprijme"),
+            ):
+                screens.answer(s, typed, lambda sc: sc.row(row) == screens.EXPORT_ASK + typed)
+                message = f"Soubor {typed}.txt nelze ulozit: {reason}."
+                screen = s.wait_for(lambda sc: sc.row(row + 2) == message and screens.at_export_retry(sc, row + 3),
+                                    what=f"the refusal of {typed!r} and the prompt again")
+                self.assertEqual(screen.colours_of(row + 2), {(FG[12], BG[0])})
+                row += 3
+            screens.answer(s, "hrdina.", lambda sc: sc.row(row) == screens.EXPORT_ASK + "hrdina.")
             s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
 
             names = os.listdir(s.workdir)
-            self.assertEqual(names, ["hrdina.txt"], "nothing under the refused name")
+            self.assertEqual(names, ["hrdina..txt"], "nothing under the refused names")
             with open(os.path.join(s.workdir, names[0]), "rb") as f:
                 data = f.read()
             self.assertEqual(data.count(b"\n"), 27)
@@ -245,6 +257,10 @@ class WithoutAConsole(unittest.TestCase):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         env.setdefault("WINEDEBUG", "-all")
+        # The arguments' bytes are UTF-8: Wine gives them to the program as
+        # the UTF-16 characters they are.
+        env.pop("LC_ALL", None)
+        env["LANG"] = "C.UTF-8"
         return reaper.run([WINE, EXE, *args], FIRST_START, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, env=env, cwd=cwd)
 
@@ -268,6 +284,41 @@ class WithoutAConsole(unittest.TestCase):
             self.assertEqual(wrong.returncode, 2)
             self.assertIn(b'tarbik: neznama rasa "gnom"', wrong.stderr)
 
+    def test_sheets_named_outside_ascii_are_checked(self):
+        # The command line is read in UTF-16, and each file opened by its
+        # UTF-16 name: no letter is lost to the ANSI code page.
+        with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
+            names = ["Kr\u010dma.txt", "\u0414\u0440\u0430\u043a\u043e\u043d.txt"]
+            for name in names:
+                with open(os.path.join(work, name), "wb") as f:
+                    f.write(sheet_file(3, 1, "12:34:56.78"))
+            checked = self.run_exe("--overit", *names, cwd=work)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+            answers = checked.stdout.decode().splitlines()
+            self.assertEqual([a.split(": ", 1)[0] for a in answers], names)
+            for answer in answers:
+                self.assertIn(": odpovida pravidlum a hodiny ho mohou dat: ", answer)
+
+    def test_a_reader_that_goes_away_ends_the_roll_quietly(self):
+        # The pipe's reader takes ten bytes and closes it, as `| head -c 10`.
+        env = dict(os.environ, WINEDEBUG="-all")
+        env.pop("DISPLAY", None)
+        process = subprocess.Popen([WINE, EXE, "--rasa", "6", "--povolani", "5", "--pocet", "100000"],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=env, start_new_session=True)
+        try:
+            self.assertEqual(process.stdout.read(10), b"OSOBNI DEN")
+            process.stdout.close()
+            err = process.stderr.read()
+            status = process.wait(timeout=FIRST_START)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            process.stderr.close()
+        self.assertEqual(err, b"", "no message")
+        self.assertEqual(status, 1)
+
 
 def main():
     global WINE, EXE, CONSOLE_STATE
@@ -287,8 +338,8 @@ def main():
     guard = reaper.guard(stop_server if made else [], folders=[unpacked] + ([made] if made else []))
     try:
         with zipfile.ZipFile(package) as z:
-            z.extract("tarbik.exe", unpacked)
-        EXE = os.path.join(unpacked, "tarbik.exe")
+            z.extract("tarbik-2.0b/tarbik.exe", unpacked)
+        EXE = os.path.join(unpacked, "tarbik-2.0b", "tarbik.exe")
         program = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False)
         status = 0 if program.result.wasSuccessful() else 1
     finally:

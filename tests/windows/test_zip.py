@@ -3,8 +3,16 @@ LICENSE and the notices of the libraries linked into the program, each text
 in CR LF lines; an executable that needs no DLL beside the system's own,
 says it runs from Vista on, and carries its icon and version resource.
 
-Usage: python3 test_zip.py <zip> <LICENSE> <objdump> <windres>"""
+NOTICES.txt is held against what the linker put into tarbik.exe: each
+object of the runtime libraries that its map names is looked up by its
+source file (from its debugging information) in Debian's copyright file of
+MinGW-w64, and the text of every licence found there that asks for its
+notice must stand in NOTICES.txt, word for word.
 
+Usage: python3 test_zip.py <zip> <LICENSE> <objdump> <windres> <linker map>
+<ar> <MinGW-w64 copyright file>"""
+
+import fnmatch
 import os
 import re
 import shutil
@@ -14,11 +22,68 @@ import tempfile
 import unittest
 import zipfile
 
-ZIP = LICENSE = OBJDUMP = WINDRES = ""
+ZIP = LICENSE = OBJDUMP = WINDRES = MAP = AR = COPYRIGHT = ""
 VERSION = "2.0b"
+FOLDER = f"tarbik-{VERSION}"
 NAMES = ["LICENSE", "NOTICES.txt", "README.txt", "tarbik.exe"]
 # DLLs every Windows has: the kernel and the C runtime.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
+# Licences that ask for no notice to go with a program.
+NO_NOTICE = {"public-domain"}
+# GCC's own runtime, built without the source names: the GPL with the
+# runtime library exception, whose text NOTICES.txt carries.
+GCC_RUNTIME = {"libstdc++.a", "libsupc++.a", "libgcc.a", "libgcc_eh.a", "crtbegin.o", "crtend.o"}
+# Import libraries of Windows' DLLs: the calls' names only.
+IMPORT_LIBRARIES = re.compile(r"lib(kernel32|msvcrt|user32|advapi32|shell32)\.a$")
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+def debian_copyright(path):
+    """Debian's machine-readable copyright file: its (patterns, licence)
+    pairs in order, and the text of each licence by its name."""
+    with open(path, encoding="utf-8") as f:
+        paragraphs = f.read().split("\n\n")
+    files, texts = [], {}
+    for paragraph in paragraphs:
+        fields, name = {}, None
+        for line in paragraph.splitlines():
+            if line[:1] in (" ", "\t"):
+                if name is not None:
+                    fields[name] += "\n" + line.strip()
+            elif ":" in line:
+                name, value = line.split(":", 1)
+                fields[name] = value.strip()
+        if "License" not in fields:
+            continue
+        licence, _, text = fields["License"].partition("\n")
+        text = "\n".join("" if line == "." else line for line in text.splitlines())
+        if text:
+            texts[licence] = text
+        if "Files" in fields:
+            files.append((fields["Files"].split(), licence))
+    return files, texts
+
+
+def licence_of(source, files):
+    """The licence of a source file: the last paragraph whose pattern fits."""
+    found = None
+    for patterns, licence in files:
+        if any(fnmatch.fnmatchcase(source, pattern) for pattern in patterns):
+            found = licence
+    return found
+
+
+def linked_objects(map_path):
+    """(archive or object file, member) of every object the linker map says
+    it loaded; member is None for an object file given as such."""
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    members = set(re.findall(r"(?m)^(\S+\.a)\(([^)]+)\)$", text.split("\nDiscarded input sections")[0]))
+    loaded = set(re.findall(r"(?m)^LOAD (\S+\.o)$", text))
+    return sorted(members) + sorted((path, None) for path in loaded)
 
 
 class WindowsZip(unittest.TestCase):
@@ -34,7 +99,7 @@ class WindowsZip(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def read(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
+        with open(os.path.join(self.dir, FOLDER, name), "rb") as f:
             return f.read()
 
     def lines(self, name):
@@ -45,8 +110,8 @@ class WindowsZip(unittest.TestCase):
         self.assertEqual(data.count(b"\r"), data.count(b"\r\n"), f"{name}: no CR alone")
         return data.decode("ascii").split("\r\n")[:-1]
 
-    def test_the_files_at_the_top(self):
-        self.assertEqual(self.names, NAMES)
+    def test_the_files_in_their_folder(self):
+        self.assertEqual(self.names, [f"{FOLDER}/"] + [f"{FOLDER}/{name}" for name in NAMES])
 
     def test_the_players_readme(self):
         lines = self.lines("README.txt")
@@ -71,8 +136,51 @@ class WindowsZip(unittest.TestCase):
                       "Copyright (c) 2010 Lockless Inc.", "GCC RUNTIME LIBRARY EXCEPTION\n\nVersion 3.1"):
             self.assertIn(words, notices)
 
+    def test_the_notices_cover_every_runtime_object_linked_in(self):
+        files, texts = debian_copyright(COPYRIGHT)
+        notices = words("\n".join(self.lines("NOTICES.txt")))
+        needed = {}  # licence: the objects that ask for it
+        unknown = []
+        work = tempfile.mkdtemp(prefix="tarbik-objects-")
+        try:
+            for path, member in linked_objects(MAP):
+                library = os.path.basename(path)
+                if library.startswith("libtarbik") or IMPORT_LIBRARIES.search(library):
+                    continue
+                if library in GCC_RUNTIME:
+                    needed.setdefault("GCC runtime library exception", set()).add(library)
+                    continue
+                obj = path
+                if member is not None:
+                    subprocess.run([AR, "x", path, member], cwd=work, check=True)
+                    obj = os.path.join(work, member)
+                info = subprocess.run([OBJDUMP, "--dwarf=info", obj], capture_output=True, text=True).stdout
+                source = re.search(r"DW_AT_name\s*:\s*(?:\([^)]*\):\s*)?(\S+)", info)
+                licence = licence_of(source.group(1).removeprefix("./"), files) if source else None
+                if licence is None:
+                    unknown.append(f"{library}({member})")
+                else:
+                    # "A and B": both texts apply.
+                    for part in licence.split(" and "):
+                        if part not in NO_NOTICE:
+                            needed.setdefault(part, set()).add(source.group(1))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        self.assertEqual(unknown, [], "objects whose source and licence are not known")
+        # The runtime as linked today: printf's number formatting (Keith
+        # Marshall's and gdtoa's, Lucent), winpthreads (expat) and GCC's
+        # libraries; its start-up is in the public domain.
+        for licence in ("Keith-Marshall", "Lucent", "expat", "GCC runtime library exception"):
+            self.assertIn(licence, needed, f"nothing under {licence} linked in: is the map read right?")
+        self.assertIn("./mingw-w64-crt/gdtoa/gdtoa.c", needed["Lucent"])
+        for licence, sources in sorted(needed.items()):
+            text = "GCC RUNTIME LIBRARY EXCEPTION Version 3.1" if licence == "GCC runtime library exception" \
+                else texts.get(licence)
+            self.assertIsNotNone(text, f"no text of {licence} in {COPYRIGHT}")
+            self.assertIn(words(text), notices, f"the {licence} notice, asked for by {sorted(sources)[:3]}")
+
     def test_the_executable_header(self):
-        exe = os.path.join(self.dir, "tarbik.exe")
+        exe = os.path.join(self.dir, FOLDER, "tarbik.exe")
         header = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
         fields = dict(re.findall(r"(?m)^(\w+)\s+(\S+)", header))
         self.assertEqual((fields["MajorSubsystemVersion"], fields["MinorSubsystemVersion"]), ("6", "0"), "Vista")
@@ -82,12 +190,14 @@ class WindowsZip(unittest.TestCase):
         self.assertIn("GetTickCount64", header, "the call that needs Vista")
 
     def test_the_icon_and_the_version_resource(self):
-        exe = os.path.join(self.dir, "tarbik.exe")
+        exe = os.path.join(self.dir, FOLDER, "tarbik.exe")
         rc = subprocess.run([WINDRES, "-i", exe, "-O", "rc"], check=True, capture_output=True, text=True).stdout
         group = re.search(r"(?s)1 14 /\* RT_GROUP_ICON \*/\nBEGIN\n(.*?)\nEND", rc)
         self.assertIsNotNone(group, "an icon")
-        self.assertIn('"\\020\\020\\000\\000", 1, 32', group.group(1), "16 x 16 pixels")
-        self.assertIn('"\\040\\040\\000\\000", 1, 32', group.group(1), "32 x 32 pixels")
+        # Each image's width and height (256 written as 0), 1 plane, 32 bits.
+        sizes = [(int(width, 8), int(height, 8)) for width, height in
+                 re.findall(r'"\\(\d{3})\\(\d{3})\\000\\000", 1, 32', group.group(1))]
+        self.assertEqual([(w or 256, h or 256) for w, h in sizes], [(16, 16), (32, 32), (48, 48), (256, 256)])
         with open(LICENSE, encoding="ascii") as f:
             copyright_line = next(line.strip() for line in f if line.startswith("Copyright "))
         values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', rc))
@@ -100,11 +210,12 @@ class WindowsZip(unittest.TestCase):
 
 
 def main():
-    global ZIP, LICENSE, OBJDUMP, WINDRES
-    if len(sys.argv) < 5:
-        sys.exit(f"usage: {sys.argv[0]} <zip> <LICENSE> <objdump> <windres> [unittest arguments]")
-    ZIP, LICENSE, OBJDUMP, WINDRES = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    global ZIP, LICENSE, OBJDUMP, WINDRES, MAP, AR, COPYRIGHT
+    if len(sys.argv) < 8:
+        sys.exit(f"usage: {sys.argv[0]} <zip> <LICENSE> <objdump> <windres> <linker map> <ar> <MinGW-w64 copyright>"
+                 " [unittest arguments]")
+    ZIP, LICENSE, OBJDUMP, WINDRES, MAP, AR, COPYRIGHT = sys.argv[1:8]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[8:], verbosity=2)
 
 
 if __name__ == "__main__":

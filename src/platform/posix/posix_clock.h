@@ -1,7 +1,7 @@
 // The local time of day and a pause, from the system clock.
 #pragma once
 
-#include "console/platform.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

@@ -1,11 +1,13 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/xattr.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -31,8 +33,15 @@
 //     needs a folder the player may write.
 //   - otherwise (a symbolic link, a hard link, another user's file, a folder
 //     the player may not write, anything the twin cannot copy) the file is
-//     emptied and rewritten in place. A failure after the emptying leaves
-//     it empty, and the result says the old text is lost.
+//     rewritten in place. First the room for the new text is made sure of:
+//     a text over the limit of a file's size is refused, and the disk space
+//     is reserved (posix_fallocate; where the file system cannot reserve,
+//     the part by which the file grows is written as zeros and synced).
+//     Should that fail, the file is cut back to its old size, its old text
+//     whole. Then the new text is written over the old from the start, and
+//     what is left of the old text behind it is cut off. A failure from
+//     there on (an I/O error in the middle of the write) leaves the file
+//     empty, and the result says the old text is lost.
 // - A folder, a pipe, a device under the name: refused; nothing is opened
 //   that could block or act.
 // If the name changes between these looks (another program creates or
@@ -111,28 +120,92 @@ bool has_own_attributes(int fd) {
     return false;
 }
 
-SaveResult not_a_file() { return {SaveError::NotAFile}; }
+SaveResult not_a_file() { return {FileError::NotAFile}; }
+
+// What posix_fallocate gives on a file system that cannot reserve room.
+bool cannot_reserve(int error) {
+    return error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
+}
 
 }  // namespace
 
 SaveResult save_error_of(int error) {
     switch (error) {
         case 0: return {};
-        case ENOENT: return {SaveError::NotFound, error};
-        case ENOTDIR: return {SaveError::NotADirectory, error};
+        case ENOENT: return {FileError::NotFound, error};
+        case ENOTDIR: return {FileError::NotADirectory, error};
         case EACCES:
-        case EPERM: return {SaveError::AccessDenied, error};
-        case EROFS: return {SaveError::ReadOnly, error};
+        case EPERM: return {FileError::AccessDenied, error};
+        case EROFS: return {FileError::ReadOnly, error};
         case ENOSPC:
-        case EDQUOT: return {SaveError::NoSpace, error};
-        case EFBIG: return {SaveError::TooLarge, error};
-        case EISDIR: return {SaveError::IsADirectory, error};
+        case EDQUOT: return {FileError::NoSpace, error};
+        case EFBIG: return {FileError::TooLarge, error};
+        case EISDIR: return {FileError::IsADirectory, error};
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ: return {SaveError::BadName, error};
-        case EIO: return {SaveError::IoError, error};
-        default: return {SaveError::Other, error};
+        case EILSEQ: return {FileError::BadName, error};
+        case ELOOP: return {FileError::LinkLoop, error};
+        case EIO: return {FileError::IoError, error};
+        default: return {FileError::Other, error};
     }
+}
+
+namespace {
+
+ReadResult read_error_of(int error) {
+    const SaveResult reason = save_error_of(error);
+    return {reason.error, reason.system_code};
+}
+
+// Reads into `into` until it is full or the file ends; gives the bytes read,
+// or -1 with errno set.
+ssize_t read_all(int fd, std::span<char> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::read(fd, into.data() + done, into.size() - done);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+// The name is opened without waiting (a pipe with no writer, a device that
+// waits for its line) and looked at before a byte is read: only a plain
+// file is read. A socket cannot be opened at all (ENXIO).
+ReadResult PosixFileSystem::read_file(std::string_view name, std::span<char> into) {
+    if (name.empty()) return read_error_of(ENOENT);
+    if (name.find('\0') != std::string_view::npos) return read_error_of(EINVAL);
+    if (name.size() >= kMaxPath) return read_error_of(ENAMETOOLONG);
+    Path path{};
+    std::memcpy(path.data(), name.data(), name.size());
+
+    const int fd = ::open(path.data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENXIO ? ReadResult{FileError::NotAFile, ENXIO} : read_error_of(errno);
+    struct stat found {};
+    ReadResult result;
+    if (::fstat(fd, &found) != 0) {
+        result = read_error_of(errno);
+    } else if (S_ISDIR(found.st_mode)) {
+        result = read_error_of(EISDIR);
+    } else if (!S_ISREG(found.st_mode)) {
+        result = {FileError::NotAFile};
+    } else if (const ssize_t got = read_all(fd, into); got < 0) {
+        result = read_error_of(errno);
+    } else {
+        result.size = static_cast<std::size_t>(got);
+        char more = 0;
+        const ssize_t extra = result.size == into.size() ? read_all(fd, {&more, 1}) : 0;
+        if (extra > 0) result = {FileError::TooLarge};
+        if (extra < 0) result = read_error_of(errno);
+    }
+    ::close(fd);
+    return result;
 }
 
 SaveResult PosixFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
@@ -253,12 +326,13 @@ SaveResult PosixFileSystem::replace_by_rename(const char* path, const char* twin
 }
 
 SaveResult PosixFileSystem::rewrite_in_place(int fd, const struct stat& original, std::span<const char> bytes) {
-    if (truncate_file(fd, 0) != 0) {
-        const int error = errno;
+    const auto size = static_cast<off_t>(bytes.size());
+    if (const int error = reserve_room(fd, original, size); error != 0) {
         close_file(fd);
         return save_error_of(error);
     }
-    int error = write_all(fd, bytes);
+    int error = ::lseek(fd, 0, SEEK_SET) == 0 ? write_all(fd, bytes) : errno;
+    if (error == 0 && truncate_file(fd, size) != 0) error = errno;
     if (error == 0 && sync_file(fd) != 0) error = errno;
     if (error != 0) {
         // Rather empty than half a sheet that could pass for a whole one.
@@ -270,6 +344,37 @@ SaveResult PosixFileSystem::rewrite_in_place(int fd, const struct stat& original
     SaveResult result = save_error_of(error);
     result.old_text_lost = error != 0 && original.st_size > 0;
     return result;
+}
+
+// Makes sure that `size` bytes can be written over the file from its start,
+// without touching its text; gives an errno value, 0 on success.
+int PosixFileSystem::reserve_room(int fd, const struct stat& original, off_t size) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur) {
+        return EFBIG;
+    }
+    if (size == 0) return 0;
+    int error = reserve_file(fd, size) == 0 ? 0 : errno;
+    if (cannot_reserve(error)) {
+        // The blocks of the old text hold as much of the new.
+        error = original.st_size >= size ? 0 : grow_with_zeros(fd, original.st_size, size);
+    }
+    // A reservation that failed half way may have made the file longer.
+    if (error != 0) truncate_file(fd, original.st_size);
+    return error;
+}
+
+int PosixFileSystem::grow_with_zeros(int fd, off_t from, off_t to) {
+    static constexpr std::array<char, 4096> kZeros{};
+    if (::lseek(fd, from, SEEK_SET) != from) return errno;
+    for (off_t at = from; at < to;) {
+        const auto chunk = static_cast<std::size_t>(std::min<off_t>(to - at, kZeros.size()));
+        if (const int error = write_all(fd, {kZeros.data(), chunk}); error != 0) return error;
+        at += static_cast<off_t>(chunk);
+    }
+    // Some file systems find that the disk is full only when flushing.
+    return sync_file(fd) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::write_all(int fd, std::span<const char> bytes) {
@@ -294,6 +399,13 @@ int PosixFileSystem::close_checked(int fd) {
 }
 
 int PosixFileSystem::open_file(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+int PosixFileSystem::reserve_file(int fd, off_t size) {
+    // posix_fallocate gives its error rather than setting errno.
+    const int error = ::posix_fallocate(fd, 0, size);
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
 
 int PosixFileSystem::truncate_file(int fd, off_t size) { return ::ftruncate(fd, size); }
 

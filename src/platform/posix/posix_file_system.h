@@ -1,10 +1,10 @@
-// Saving a file on POSIX.
+// Saving and reading a file on POSIX.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -17,11 +17,13 @@ SaveResult save_error_of(int error);
 class PosixFileSystem : public FileSystem {
 public:
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
+    ReadResult read_file(std::string_view name, std::span<char> into) override;
 
 protected:
     // The system calls a save is made of, each returning what the call
     // returns (errno set on failure); tests make one of them fail.
     virtual int open_file(const char* path, int flags, mode_t mode);
+    virtual int reserve_file(int fd, off_t size);
     virtual int truncate_file(int fd, off_t size);
     virtual ssize_t write_file(int fd, const char* data, std::size_t size);
     virtual int sync_file(int fd);
@@ -36,6 +38,8 @@ private:
     SaveResult replace_by_rename(const char* path, const char* twin, int twin_fd, int old_fd,
                                  const struct stat& original, std::span<const char> bytes);
     SaveResult rewrite_in_place(int fd, const struct stat& original, std::span<const char> bytes);
+    int reserve_room(int fd, const struct stat& original, off_t size);
+    int grow_with_zeros(int fd, off_t from, off_t to);
     int write_all(int fd, std::span<const char> bytes);
     int close_checked(int fd);
 };

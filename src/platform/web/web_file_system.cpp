@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/letter_case.h"
+
 namespace tarbik {
 
 namespace {
@@ -19,20 +21,13 @@ constexpr std::string_view kForbidden = "\\/:*?\"<>|";
 constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
 constexpr std::array<std::string_view, 2> kNumberedDevices = {"COM", "LPT"};
 
-bool same_letters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const char upper = x >= 'a' && x <= 'z' ? static_cast<char>(x - 'a' + 'A') : x;
-               return upper == y;
-           });
-}
-
 bool device_name(std::string_view name) {
     const std::string_view base = name.substr(0, name.find('.'));
     for (const std::string_view device : kDevices) {
-        if (same_letters(base, device)) return true;
+        if (same_in_any_case(base, device)) return true;
     }
     for (const std::string_view device : kNumberedDevices) {
-        if (base.size() == 4 && same_letters(base.substr(0, 3), device) && base[3] >= '1' && base[3] <= '9') {
+        if (base.size() == 4 && same_in_any_case(base.substr(0, 3), device) && base[3] >= '1' && base[3] <= '9') {
             return true;
         }
     }
@@ -51,11 +46,13 @@ bool download_name_ok(std::string_view name) {
 }
 
 SaveResult WebFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
-    if (!download_name_ok(name)) return {SaveError::BadName};
+    if (!download_name_ok(name)) return {FileError::BadName};
     const int failed = tarbik_web_download(name.data(), static_cast<int>(name.size()), bytes.data(),
                                            static_cast<int>(bytes.size()));
-    if (failed != 0) return {SaveError::IoError};
+    if (failed != 0) return {FileError::IoError};
     return {};
 }
+
+ReadResult WebFileSystem::read_file(std::string_view, std::span<char>) { return {FileError::NotFound}; }
 
 }  // namespace tarbik

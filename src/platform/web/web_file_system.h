@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/platform.h"
+#include "console/file_system.h"
 
 namespace tarbik {
 
@@ -17,6 +17,8 @@ bool download_name_ok(std::string_view name);
 class WebFileSystem final : public FileSystem {
 public:
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
+    // A page reads no files: every name is NotFound.
+    ReadResult read_file(std::string_view name, std::span<char> into) override;
 };
 
 }  // namespace tarbik

@@ -1,7 +1,7 @@
 // The clock on Windows: local time of day and pauses.
 #pragma once
 
-#include "console/platform.h"
+#include "console/clock.h"
 
 namespace tarbik {
 

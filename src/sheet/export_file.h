@@ -1,10 +1,11 @@
-// The export of the sheet to a text file whose name the user types.
+// The export file: the sheet's 27 lines of text, and the name it is saved
+// under. The export screen writes it, the command line prints it and the
+// sheet check reads it back; none of it needs the console.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/text_file.h"
 #include "console/utf8.h"
 #include "rules/character.h"
@@ -28,14 +29,5 @@ private:
 
 // The 27 lines of the export file.
 void write_export(TextFile& file, const CharacterSheet& sheet);
-
-// Why a file could not be saved, in words for the user; empty for Other,
-// which is shown by the system's error number.
-std::string_view file_error_text(SaveError error);
-
-// The export screen: asks for a name and writes the file; a name under which
-// the file cannot be written is reported and another one asked for.
-// Entered in colour 15; returns once "Ulozeno." is shown.
-void export_sheet(Console& console, const CharacterSheet& sheet);
 
 }  // namespace tarbik

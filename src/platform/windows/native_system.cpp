@@ -1,0 +1,68 @@
+// The Windows platform without its console: what the command line needs too.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "native_platform.h"
+#include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_file_system.h"
+
+// The C runtime's own split of the UTF-16 command line (GetCommandLineW),
+// by the rules that give the narrow argv, as its start of a wmain program
+// calls it: msvcrt.dll has it, and no other DLL is loaded for it.
+extern "C" {
+struct TarbikStartupInfo {
+    int new_mode;
+};
+__declspec(dllimport) int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int wildcards,
+                                                 TarbikStartupInfo* info);
+}
+
+namespace tarbik::native {
+
+// The command line in UTF-16, each argument turned into UTF-8 once: the
+// narrow argv of the C runtime has the characters outside the ANSI code
+// page replaced ("Дракон" as "??????").
+Arguments arguments(int argc, char** argv) {
+    static std::vector<std::string> texts;
+    static std::vector<const char*> values;
+    int count = 0;
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    TarbikStartupInfo info{0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &info) < 0 || wide == nullptr) return {argc, argv};
+    texts.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string& text = texts[static_cast<std::size_t>(i)];
+        const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        text.resize(size > 0 ? static_cast<std::size_t>(size) : 1U);
+        if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+        text.resize(text.size() - 1);  // without the terminating zero, which the string keeps
+    }
+    values.clear();
+    for (const std::string& text : texts) values.push_back(text.c_str());
+    values.push_back(nullptr);
+    return {count, values.data()};
+}
+
+Clock& clock() {
+    static WindowsClock clock;
+    return clock;
+}
+
+FileSystem& file_system() {
+    static WindowsFileSystem files;
+    return files;
+}
+
+void binary_output(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
+
+// A write to a pipe whose reader has closed it fails in the runtime with
+// EPIPE, or with EINVAL once the pipe's handle is known to be broken.
+bool reader_gone(int error) { return error == EPIPE || error == EINVAL; }
+
+}  // namespace tarbik::native

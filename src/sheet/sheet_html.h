@@ -1,0 +1,28 @@
+// The printed sheet: one self-contained HTML document (UTF-8, its style
+// inline, no script and nothing fetched) with one A4 page per character,
+// laid out for paper and pen: the rolled values, then ruled fields that the
+// player fills in by hand at the table.
+#pragma once
+
+#include <string_view>
+
+#include "console/generator.h"
+#include "rules/character.h"
+
+namespace tarbik {
+
+// Where the document's text goes, piece by piece.
+class HtmlOut {
+public:
+    virtual ~HtmlOut() = default;
+    virtual void text(std::string_view text) = 0;
+};
+
+// The document is its start, a page for each character, and its end.
+void write_html_start(HtmlOut& out);
+// One printed page: the character and, in its footer, the time of day whose
+// seed rolled it.
+void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled);
+void write_html_end(HtmlOut& out);
+
+}  // namespace tarbik

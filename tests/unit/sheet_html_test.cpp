@@ -1,0 +1,123 @@
+// The printed sheet's HTML: one self-contained document, a page for each
+// character with its values in their cells and the clock time in its
+// footer; the printed names with the Czech letters are the sheet's names.
+#include "sheet/sheet_html.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "support/characters.h"
+
+namespace tarbik {
+namespace {
+
+using testing::character;
+
+class StringOut final : public HtmlOut {
+public:
+    void text(std::string_view text) override { all.append(text); }
+    std::string all;
+};
+
+std::size_t count(const std::string& text, std::string_view needle) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+std::string cell(std::int32_t value, std::string_view unit = {}) {
+    return "<td>" + std::to_string(value) + std::string(unit) + "</td>";
+}
+
+TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
+    const CharacterSheet dwarf = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
+    const CharacterSheet elf = character(Race::Elf, Profession::Kouzelnik, {7, 14, 8, 17, 15});
+    StringOut out;
+    write_html_start(out);
+    write_html_sheet(out, dwarf, {12, 34, 56, 78});
+    write_html_sheet(out, elf, {0, 0, 0, 5});
+    write_html_end(out);
+    const std::string& html = out.all;
+
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"cs\">"));
+    EXPECT_TRUE(html.ends_with("</html>\n"));
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("@page { size: A4 portrait;"), std::string::npos);
+    // Self-contained: no script, nothing fetched from a file or an address.
+    for (const std::string_view fetching : {"<script", "src=", "href=", "url(", "@import", "http", "<link"}) {
+        EXPECT_EQ(html.find(fetching), std::string::npos) << fetching;
+    }
+    EXPECT_EQ(count(html, "<section class=\"denik\">"), 2u);
+
+    struct Page {
+        const CharacterSheet& sheet;
+        std::string heading, time;
+    };
+    const std::size_t second = html.find("<section", html.find("<section") + 1);
+    const std::string pages[] = {html.substr(0, second), html.substr(second)};
+    const Page expected[] = {{dwarf, "trpaslík válečník", "12:34:56.78"}, {elf, "elf kouzelník", "00:00:00.05"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& page = pages[i];
+        const CharacterSheet& s = expected[i].sheet;
+        SCOPED_TRACE(expected[i].heading);
+        EXPECT_NE(page.find("<h1><span>Rasa a povolání:</span> " + expected[i].heading + "</h1>"), std::string::npos);
+        for (const auto& [label, value, bonus] :
+             {std::tuple{"Síla", s.strength, s.strength_bonus}, std::tuple{"Obratnost", s.dexterity, s.dexterity_bonus},
+              std::tuple{"Odolnost", s.constitution, s.constitution_bonus},
+              std::tuple{"Inteligence", s.intelligence, s.intelligence_bonus},
+              std::tuple{"Charisma", s.charisma, s.charisma_bonus}}) {
+            EXPECT_NE(page.find(std::string("<tr><th>") + label + "</th>" + cell(value) + cell(bonus) + "</tr>"),
+                      std::string::npos)
+                << label;
+        }
+        for (const std::string& row :
+             {"<th>Životy</th>" + cell(s.hit_points), "<th>Magy</th>" + cell(s.magic_points),
+              "<th>Velikost</th><td>" + std::string(s.size_class) + "</td>", "<th>Pohyblivost</th>" + cell(s.movement),
+              "<th>Objekty</th>" + cell(s.objects_perception, " %"),
+              "<th>Mechanismy</th>" + cell(s.mechanisms_perception, " %"),
+              "<th>Žádné naložení</th>" + cell(s.carry_base, " mn"),
+              "<th>Mírné naložení</th>" + cell(2 * s.carry_base, " mn"),
+              "<th>Střední naložení</th>" + cell(3 * s.carry_base, " mn"),
+              "<th>Velké naložení</th>" + cell(4 * s.carry_base, " mn")}) {
+            EXPECT_NE(page.find(row), std::string::npos) << row;
+        }
+        for (const std::string_view field : {"Jméno postavy:", "Hráč:", "Zkušenost:", "Vybavení:", "Peníze:", "Poznámky:"}) {
+            EXPECT_EQ(count(page, field), 1u) << field;
+        }
+        EXPECT_NE(page.find("<footer>Hozeno programem Tarbik z času " + expected[i].time + " (znovu: tarbik --rasa " +
+                            std::to_string(s.race) + " --povolani " + std::to_string(s.profession) + " --cas " +
+                            expected[i].time + ")</footer>"),
+                  std::string::npos);
+    }
+}
+
+// The printed names spell the sheet's names with the Czech letters: without
+// their marks, in capitals, they are the same words.
+TEST(SheetHtml, PrintedNamesAreTheSheetNamesWithTheirLetters) {
+    const auto ascii = [](std::string_view printed) {
+        static const std::pair<std::string_view, char> kMarked[] = {
+            {"á", 'A'}, {"č", 'C'}, {"ě", 'E'}, {"í", 'I'}, {"ř", 'R'}, {"ů", 'U'}};
+        std::string out;
+        for (std::size_t i = 0; i < printed.size();) {
+            bool marked = false;
+            for (const auto& [letter, plain] : kMarked) {
+                if (printed.substr(i).starts_with(letter)) {
+                    out += plain;
+                    i += letter.size();
+                    marked = true;
+                    break;
+                }
+            }
+            if (!marked) out += static_cast<char>(printed[i++] - 'a' + 'A');
+        }
+        return out;
+    };
+    for (const CatalogueEntry& entry : race_catalogue) EXPECT_EQ(ascii(entry.czech_name), entry.sheet_name);
+    for (const CatalogueEntry& entry : profession_catalogue) EXPECT_EQ(ascii(entry.czech_name), entry.sheet_name);
+}
+
+}  // namespace
+}  // namespace tarbik
