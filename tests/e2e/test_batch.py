@@ -1,13 +1,11 @@
 """The command line without the screen: characters rolled to standard output
 (denik, csv, json) and exported sheets checked against the rules (--overit).
 Nothing here needs a terminal: the program runs with TERM=dumb, in a session
-of its own (no controlling terminal) and standard input from /dev/null, except
-the interactive runs with a frozen clock (libfaketime) whose export the
-rolled sheet must equal."""
+of its own (no controlling terminal) and standard input from /dev/null. (The
+clock that seeds a roll without --cas: test_frozen_clock.py.)"""
 
 import collections
 import csv
-import glob
 import io
 import json
 import os
@@ -17,7 +15,6 @@ import tempfile
 import unittest
 
 import harness
-from harness import Session
 import rulebook
 import screens
 from screens import HINT, rolled, sheet_file
@@ -57,23 +54,6 @@ def clock_text(hundredths: int) -> str:
     return f"{h:02}:{m:02}:{s:02}.{hh:02}"
 
 
-def faketime_library() -> str:
-    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
-    if not found:
-        raise AssertionError("libfaketime is needed for the frozen clock (scripts/setup installs it)")
-    return found[0]
-
-
-def frozen_clock(time: str) -> dict[str, str]:
-    """The environment in which tarbik's clock stands at this local time. Half
-    a hundredth more, so that libfaketime's fraction in floating point does not
-    fall short of the hundredth."""
-    return {"LD_PRELOAD": faketime_library(), "FAKETIME": f"2026-01-15 {time}5", "TZ": "UTC",
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1", "FAKETIME_NO_CACHE": "1",
-            # A sanitized build wants its runtime first; libfaketime comes before it.
-            "ASAN_OPTIONS": "verify_asan_link_order=0"}
-
-
 class Arguments(unittest.TestCase):
     def test_each_command_line(self):
         dwarf = sheet_file(3, 1, "12:34:56.78")
@@ -107,28 +87,6 @@ class Arguments(unittest.TestCase):
                     else:
                         self.assertEqual(result.stdout, out)
                     self.assertEqual(result.stderr.decode(), err)
-
-    def test_without_a_time_the_clock_now_seeds_the_roll(self):
-        result = run("--rasa", "elf", "--povolani", "zlodej", env=frozen_clock("07:08:09.10"))
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertEqual(result.stdout, sheet_file(4, 5, "07:08:09.10"))
-
-
-class FrozenClock(unittest.TestCase):
-    def test_a_rolled_sheet_is_the_file_an_interactive_run_exports(self):
-        # race, profession, the time the clock stands at
-        for race, profession, time in [(7, 3, "11:20:30.45"), (1, 4, "23:59:59.99"), (5, 2, "00:00:00.00")]:
-            with self.subTest(time=time), Session(env=frozen_clock(time)) as s:
-                screens.go_to(s, "export", race, profession)
-                screens.answer(s, "postava", lambda sc: sc.row(3).endswith("TXT: postava"))
-                s.wait_for(screens.at_farewell, what="the farewell")
-                self.assertEqual(s.wait_exit(), 0)
-                with open(os.path.join(s.workdir, "postava.txt"), "rb") as f:
-                    exported = f.read()
-                result = run("--rasa", str(race), "--povolani", str(profession), "--cas", time, "--pocet", "1")
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stdout, exported)
-                self.assertEqual(exported, sheet_file(race, profession, time))
 
 
 class Formats(unittest.TestCase):

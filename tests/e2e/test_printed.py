@@ -7,12 +7,12 @@ kept beside the browser tests' screenshots (<build>/web-screenshots/)."""
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import unittest
 
 import harness
+import reaper
 from screens import rolled
 
 ENV = {"PATH": "/usr/bin:/bin", "TERM": "dumb", "LANG": "C.UTF-8"}
@@ -24,32 +24,14 @@ TIMEOUT = 120
 A4 = (595.3, 841.9)
 
 
-def run_group(args: list[str], **kwargs) -> subprocess.CompletedProcess:
-    """Runs a program in a process group of its own, all of which is ended
-    on a time-out (Chromium starts helpers of its own)."""
-    with subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
-                          start_new_session=True, **kwargs) as process:
-        try:
-            out, err = process.communicate(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.communicate()
-            raise
-        finally:
-            try:
-                os.killpg(process.pid, signal.SIGKILL)  # helpers left behind
-            except ProcessLookupError:
-                pass
-    return subprocess.CompletedProcess(args, process.returncode, out, err)
-
-
 def print_to_pdf(html_path: str, pdf_path: str, profile: str) -> None:
     flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--no-pdf-header-footer", f"--user-data-dir={profile}",
              f"--print-to-pdf={pdf_path}"]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")
-    done = run_group([shutil.which("chromium") or "chromium", *flags, "file://" + html_path])
+    done = reaper.run([shutil.which("chromium") or "chromium", *flags, "file://" + html_path], TIMEOUT,
+                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if not os.path.exists(pdf_path):
         raise AssertionError(f"Chromium printed nothing: {done.stderr.decode(errors='replace')[-2000:]}")
 

@@ -185,7 +185,7 @@ class Packages(unittest.TestCase):
             s.type("e")
             s.wait_for(screens.at_export_prompt, what="the export prompt")
             screens.answer(s, "elf", lambda sc: sc.row(3).endswith(": elf"))
-            s.wait_for(screens.at_farewell, timeout=20, what="the farewell")
+            s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             before, after = s.stty()
             self.assertEqual(after, before)

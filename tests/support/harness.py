@@ -17,6 +17,10 @@ command after tarbik and exits with the status it saw.
 Everything the pane receives is also logged through `pipe-pane`, so a test
 can look at the byte stream as well as at the screen.
 
+A session ends its tmux server, every process left on its pane and its
+directory when it is closed, passed or failed, and its reaper (reaper.py)
+does the same should the test process be killed first.
+
 Rows and columns are counted from 1, as on the PC screen the program models;
 the program's screens and their checks are in screens.py.
 """
@@ -35,9 +39,9 @@ import time
 import unittest
 from typing import Callable
 
-from screens import BLANK, COLUMNS, POLL_INTERVAL, ROWS, Cell, Screen, Timeout, Waits
-
-DEFAULT_TIMEOUT = Waits.DEFAULT_TIMEOUT
+import reaper
+from poll import DEFAULT_TIMEOUT, poll
+from screens import BLANK, COLUMNS, ROWS, Cell, Screen, Waits
 PROMPT = "$ "
 
 _BINARY: str | None = None
@@ -216,7 +220,10 @@ class Session(Waits):
         self.setup = setup
         self.args = args
         self.from_script = from_script
-        self.started = False
+        # The tmux server's session and the pane's (its shell and what that
+        # runs), once started.
+        self.sessions: list[int] = []
+        self._guard: int | None = None
 
     # -- paths
 
@@ -233,7 +240,11 @@ class Session(Waits):
     # -- lifetime
 
     def __enter__(self) -> "Session":
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, *exc: object) -> None:
@@ -244,7 +255,7 @@ class Session(Waits):
             ["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *args],
             capture_output=True,
             env=_tmux_env(),
-            timeout=20,
+            timeout=DEFAULT_TIMEOUT,
         )
         if check and result.returncode != 0:
             raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
@@ -315,8 +326,11 @@ class Session(Waits):
         }
         command = "exec env -i " + " ".join(shlex.quote(f"{k}={v}") for k, v in shell_env.items())
         command += " bash --norc --noprofile -i"
+        ending = [["tmux", "-L", self.socket, "kill-server"]]
+        self._guard = reaper.guard(ending, folders=[self.tmp])
         self.tmux("new-session", "-d", "-x", str(self.columns), "-y", str(self.rows), "-c", self.tmp, command)
-        self.started = True
+        self.sessions = [int(pid) for pid in self.tmux("display-message", "-p", "#{pid} #{pane_pid}").split()]
+        reaper.guard(ending, self.sessions, [self.tmp], key=self._guard)
         self.tmux("set-option", "-g", "status", "off")
         self.tmux("pipe-pane", "-o", f"cat >>{shlex.quote(self.path('pane.log'))}")
         self.wait_for(lambda s: s.row(1) == PROMPT.rstrip() and s.cursor == (1, len(PROMPT) + 1), what="the shell prompt")
@@ -324,10 +338,15 @@ class Session(Waits):
         self.keys("Enter")
 
     def close(self) -> None:
-        if self.started:
-            self.tmux("kill-server", check=False)
-            self.started = False
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        """Ends the tmux server and whatever still runs on the pane (they get
+        SIGHUP, as from a closed terminal, and SIGKILL if they outlast it),
+        and removes the directory."""
+        left = reaper.end([["tmux", "-L", self.socket, "kill-server"]], self.sessions, [self.tmp])
+        if self._guard is not None:
+            reaper.release(self._guard)
+            self._guard = None
+        if left:
+            raise AssertionError(f"processes {left} of the tmux session outlived SIGKILL")
 
     # -- input
 
@@ -378,14 +397,7 @@ class Session(Waits):
 
     @property
     def pid(self) -> int:
-        deadline = time.monotonic() + DEFAULT_TIMEOUT
-        while True:
-            text = self._read("pid")
-            if text and text.strip():
-                return int(text)
-            if time.monotonic() > deadline:
-                raise Timeout("tarbik's pid was never written")
-            time.sleep(POLL_INTERVAL)
+        return int(poll(lambda: (self._read("pid") or "").strip(), what="tarbik's pid"))
 
     def kill(self, sig: int) -> None:
         pid = self.pid
@@ -410,11 +422,8 @@ class Session(Waits):
         os.kill(parent, sig)
 
     def wait_state(self, state: str, timeout: float = DEFAULT_TIMEOUT) -> None:
-        deadline = time.monotonic() + timeout
-        while self.process_state() != state:
-            if time.monotonic() > deadline:
-                raise Timeout(f"tarbik never reached state {state} (it is {self.process_state()})")
-            time.sleep(POLL_INTERVAL)
+        poll(self.process_state, lambda now: now == state, timeout, f"tarbik in state {state}",
+             lambda now: f"it is in state {now}")
 
     def status(self) -> int | None:
         text = self._read("status")
@@ -422,14 +431,8 @@ class Session(Waits):
 
     def wait_exit(self, timeout: float = DEFAULT_TIMEOUT) -> int:
         """The exit status as the shell reports it ($?), once tarbik has ended."""
-        deadline = time.monotonic() + timeout
-        while True:
-            status = self.status()
-            if status is not None:
-                return status
-            if time.monotonic() > deadline:
-                raise Timeout(f"tarbik did not end; the screen was:\n{self.screen().dump()}")
-            time.sleep(POLL_INTERVAL)
+        return poll(self.status, lambda status: status is not None, timeout, "tarbik to end",
+                    lambda _: f"the screen was:\n{self.screen().dump()}")
 
     def stty(self) -> tuple[str | None, str | None]:
         """`stty -g` before and after the run."""
@@ -465,11 +468,8 @@ class Session(Waits):
         self.shell_ready()
         self.type(f"{command} >{shlex.quote(out)}.part; mv {shlex.quote(out)}.part {shlex.quote(out)}")
         self.keys("Enter")
-        deadline = time.monotonic() + timeout
-        while not os.path.exists(out):
-            if time.monotonic() > deadline:
-                raise Timeout(f"{command!r} did not finish; the screen was:\n{self.screen().dump()}")
-            time.sleep(POLL_INTERVAL)
+        poll(lambda: os.path.exists(out), timeout=timeout, what=f"{command!r} to finish",
+             seen=lambda _: f"the screen was:\n{self.screen().dump()}")
         with open(out) as f:
             return f.read()
 

@@ -13,15 +13,14 @@ from __future__ import annotations
 
 import dataclasses
 import re
-import time
 import unittest
 from typing import Callable
 
 import rulebook
+from poll import DEFAULT_TIMEOUT, Timeout, poll
 
 COLUMNS = 80
 ROWS = 25
-POLL_INTERVAL = 0.02
 
 # SGR colour numbers as the program writes them for the PC colours it uses.
 FG = {7: 37, 9: 94, 10: 92, 11: 96, 12: 91, 13: 95, 14: 93, 15: 97}
@@ -97,15 +96,12 @@ class Screen:
         return "\n".join(lines)
 
 
-class Timeout(AssertionError):
-    pass
-
-
 class Waits:
     """The waits of a session over its screen() and log(), polled until a
-    condition holds or `timeout` seconds have passed."""
+    condition holds or `timeout` seconds have passed (DEFAULT_TIMEOUT unless
+    given)."""
 
-    DEFAULT_TIMEOUT = 30.0
+    DEFAULT_TIMEOUT = DEFAULT_TIMEOUT
 
     def wait_for(
         self,
@@ -119,24 +115,12 @@ class Waits:
             needle = condition
             condition = lambda s: s.contains(needle)  # noqa: E731
             what = what or repr(needle)
-        deadline = time.monotonic() + (self.DEFAULT_TIMEOUT if timeout is None else timeout)
-        while True:
-            screen = self.screen()
-            if condition(screen):
-                return screen
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what or 'the screen'}; the screen was:\n{screen.dump()}")
-            time.sleep(POLL_INTERVAL)
+        return poll(self.screen, condition, self.DEFAULT_TIMEOUT if timeout is None else timeout,
+                    what or "the screen", lambda screen: f"the screen was:\n{screen.dump()}")
 
     def wait_for_log(self, condition: Callable[[bytes], bool], timeout: float | None = None, what: str = "") -> bytes:
-        deadline = time.monotonic() + (self.DEFAULT_TIMEOUT if timeout is None else timeout)
-        while True:
-            data = self.log()
-            if condition(data):
-                return data
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what or 'output'}; the last bytes were {data[-300:]!r}")
-            time.sleep(POLL_INTERVAL)
+        return poll(self.log, condition, self.DEFAULT_TIMEOUT if timeout is None else timeout,
+                    what or "output", lambda data: f"the last bytes were {data[-300:]!r}")
 
 
 def strip_escapes(data: bytes) -> bytes:

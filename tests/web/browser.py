@@ -7,7 +7,10 @@ tmux tests read, so that their expectations apply as they are.
 Every Session has its own browser (a fresh profile) and download folder.
 Before the page's own scripts run, a small script records every byte the
 page writes to the terminal (Session.log) and, for a session with a frozen
-clock, gives the page's `new Date()` one fixed instant.
+clock, gives the page's `new Date()` one fixed instant. Closing a session
+ends its chromedriver and every browser process (they run in a session of
+their own) and removes its folders, and its reaper (reaper.py) does so
+should the test process be killed first.
 """
 
 from __future__ import annotations
@@ -21,12 +24,13 @@ import shutil
 import sys
 import tempfile
 import threading
-import time
 import unittest
 from typing import Callable
 
+import reaper
 import screens
-from screens import Cell, Screen, Timeout, Waits
+from poll import DEFAULT_TIMEOUT, poll
+from screens import Cell, Screen, Waits
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -36,7 +40,7 @@ from selenium.webdriver.common.keys import Keys
 import png
 
 
-DEFAULT_TIMEOUT = 20.0
+# A look at the page is a round trip through chromedriver: asked less often.
 POLL_INTERVAL = 0.05
 PAGE_FILES = {"/", "/index.html", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css",
               "/sw.js", "/manifest.webmanifest", "/icon.svg", "/licence.txt"}
@@ -290,9 +294,15 @@ class Session(Waits):
         self.folder = folder
         self.server: PageServer | None = None
         self.driver: webdriver.Chrome | None = None
+        self.browser_session: int | None = None  # chromedriver's session, with the browser in it
+        self._guard = reaper.guard(folders=[self.tmp])
 
     def __enter__(self) -> "Session":
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, *exc: object) -> None:
@@ -300,9 +310,11 @@ class Session(Waits):
 
     def start(self) -> None:
         self.server = PageServer(self.folder or page_dir(), self.missing)
-        service = Service(shutil.which("chromedriver") or "chromedriver")
+        service = Service(shutil.which("chromedriver") or "chromedriver", popen_kw={"start_new_session": True})
         self.driver = webdriver.Chrome(service=service,
                                        options=chromium_options(os.path.join(self.tmp, "profile"), self.downloads))
+        self.browser_session = service.process.pid
+        reaper.guard(sessions=[self.browser_session], folders=[self.tmp], key=self._guard)
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
         source = RECORDER
         if self.frozen_ms is not None:
@@ -317,13 +329,18 @@ class Session(Waits):
         self.driver.get(self.server.url + self.query)
 
     def close(self) -> None:
-        if self.driver is not None:
-            self.driver.quit()
+        try:
+            if self.driver is not None:
+                self.driver.quit()
+        finally:
             self.driver = None
-        if self.server is not None:
-            self.server.close()
-            self.server = None
-        shutil.rmtree(self.tmp, ignore_errors=True)
+            left = reaper.end(sessions=[self.browser_session] if self.browser_session else [], folders=[self.tmp])
+            reaper.release(self._guard)
+            if self.server is not None:
+                self.server.close()
+                self.server = None
+        if left:
+            raise AssertionError(f"browser processes {left} outlived SIGKILL")
 
     # -- input
 
@@ -443,40 +460,27 @@ return {left: r.left, top: r.top, width: r.width, height: r.height, right: r.rig
         chunks = self.driver.execute_script("return window.__tarbikLog;")
         return b"".join(bytes(chunk) for chunk in chunks)
 
-    # The waits of screens.Waits, over this screen and log, with a browser's time-out.
-    DEFAULT_TIMEOUT = DEFAULT_TIMEOUT
-
     def wait_until(self, condition: Callable[[], bool], timeout: float = DEFAULT_TIMEOUT, what: str = "") -> None:
         """Polls a condition on the page until it holds."""
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() > deadline:
-                raise Timeout(f"timed out waiting for {what}")
-            time.sleep(POLL_INTERVAL)
+        poll(condition, timeout=timeout, what=what or "the page", interval=POLL_INTERVAL)
 
     def wait_ended(self, timeout: float = DEFAULT_TIMEOUT) -> dict:
         """The page's state once the program has ended."""
-        deadline = time.monotonic() + timeout
-        while True:
-            state = self.page_state()
-            if state["state"] == "ended":
-                return state
-            if time.monotonic() > deadline:
-                raise Timeout(f"the program did not end; the screen was:\n{self.screen().dump()}")
-            time.sleep(POLL_INTERVAL)
+        return poll(self.page_state, lambda state: state["state"] == "ended", timeout, "the program to end",
+                    lambda _: f"the screen was:\n{self.screen().dump()}", POLL_INTERVAL)
 
     def wait_download(self, name: str, timeout: float = DEFAULT_TIMEOUT) -> bytes:
         """The bytes of a finished download (Chromium writes a .crdownload first)."""
         path = os.path.join(self.downloads, name)
-        deadline = time.monotonic() + timeout
-        while True:
+
+        def finished() -> bool:
             partial = [n for n in os.listdir(self.downloads) if n.endswith(".crdownload")]
-            if os.path.exists(path) and not partial:
-                with open(path, "rb") as f:
-                    return f.read()
-            if time.monotonic() > deadline:
-                raise Timeout(f"no download {name}; the folder holds {sorted(os.listdir(self.downloads))}")
-            time.sleep(POLL_INTERVAL)
+            return os.path.exists(path) and not partial
+
+        poll(finished, timeout=timeout, what=f"the download {name}",
+             seen=lambda _: f"the folder holds {sorted(os.listdir(self.downloads))}", interval=POLL_INTERVAL)
+        with open(path, "rb") as f:
+            return f.read()
 
     def downloaded(self) -> list[str]:
         return sorted(os.listdir(self.downloads))

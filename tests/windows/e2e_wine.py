@@ -31,10 +31,14 @@ import unittest
 import zipfile
 
 import harness
+import reaper
 import screens
+from poll import Timeout
 from screens import BG, FG, sheet_file
 
-FIRST_START = 90.0  # the first start of Wine in a fresh prefix takes a while
+FIRST_START = 120.0  # the first start of Wine in a fresh prefix takes a while
+# How long the cursor may seem to rest on text before it is taken to rest there.
+ON_TEXT_SETTLE = 10.0
 WINE = ""
 EXE = ""  # unpacked from the zip
 CONSOLE_STATE = ""
@@ -43,6 +47,12 @@ CONSOLE_STATE = ""
 def windows_path(path):
     """A path of this machine as a Windows program under Wine names it."""
     return "Z:" + os.path.realpath(path).replace("/", "\\")
+
+
+def on_text(screen):
+    """The cursor is shown on a character that is not a blank."""
+    row, column = screen.cursor
+    return screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " "
 
 
 def as_pc_colours(screen):
@@ -76,11 +86,21 @@ class WineSession(harness.Session):
         """As for the tmux tests; each screen waited for whose cursor stands
         on a character is kept in cursor_on_text. (While a frame is drawn
         the cursor may pass over text, as on any terminal: the screens
-        between are not looked at.)"""
+        between are not looked at.)
+
+        Wine shows the cursor before its last move: the echo of a typed
+        "3" reaches the terminal as "3", a backspace, the cursor shown, one
+        column to the right. A screen taken between the last two shows the
+        cursor on the "3" while the condition (the echo) already holds. So
+        a screen with the cursor on text is kept only when the cursor does
+        not move on from there within ON_TEXT_SETTLE seconds."""
         screen = super().wait_for(condition, timeout, what)
-        row, column = screen.cursor
-        if screen.cursor_visible and screen.cells[row - 1][column - 1].ch != " ":
-            self.cursor_on_text.append(screen)
+        if on_text(screen):
+            try:
+                screen = super().wait_for(lambda sc: condition(sc) and not on_text(sc), ON_TEXT_SETTLE,
+                                          f"{what or 'the screen'} with the cursor off the text")
+            except Timeout:
+                self.cursor_on_text.append(screen)
         return screen
 
     def console_states(self):
@@ -241,8 +261,8 @@ class WithoutAConsole(unittest.TestCase):
         # the UTF-16 characters they are.
         env.pop("LC_ALL", None)
         env["LANG"] = "C.UTF-8"
-        return subprocess.run([WINE, EXE, *args], stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                              cwd=cwd, timeout=FIRST_START, start_new_session=True)
+        return reaper.run([WINE, EXE, *args], FIRST_START, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env, cwd=cwd)
 
     def test_roll_and_check_through_pipes(self):
         with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
@@ -312,6 +332,10 @@ def main():
         made = tempfile.mkdtemp(prefix="tarbik-wineprefix-")
         os.environ["WINEPREFIX"] = made
     unpacked = tempfile.mkdtemp(prefix="tarbik-zip-")
+    # Should this process be killed: the prefix made here goes with its
+    # server (stopped, and waited for, first).
+    stop_server = [["env", f"WINEPREFIX={made}", "wineserver", flag] for flag in ("-k", "-w")]
+    guard = reaper.guard(stop_server if made else [], folders=[unpacked] + ([made] if made else []))
     try:
         with zipfile.ZipFile(package) as z:
             z.extract("tarbik-2.0b/tarbik.exe", unpacked)
@@ -319,11 +343,8 @@ def main():
         program = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False)
         status = 0 if program.result.wasSuccessful() else 1
     finally:
-        shutil.rmtree(unpacked, ignore_errors=True)
-        if made is not None:
-            subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
-            subprocess.run(["wineserver", "-w"], stderr=subprocess.DEVNULL)
-            shutil.rmtree(made, ignore_errors=True)
+        reaper.end(stop_server if made else [], folders=[unpacked] + ([made] if made else []))
+        reaper.release(guard)
     sys.exit(status)
 
 
