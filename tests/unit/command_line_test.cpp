@@ -12,6 +12,7 @@
 #include "console/clock_time.h"
 #include "sheet/sheet_check.h"
 #include "support/fakes.h"
+#include "support/scratch_file.h"
 
 namespace tarbik {
 namespace {
@@ -213,24 +214,17 @@ struct Answer {
     std::string err;
 };
 
-std::string contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text += static_cast<char>(ch);
-    std::fclose(file);
-    return text;
-}
 
 Answer answer(std::vector<const char*> argv, Clock& clock, FileSystem& files) {
     argv.insert(argv.begin(), "tarbik");
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out = testing::scratch_file();
+    std::FILE* err = testing::scratch_file();
     EXPECT_NE(out, nullptr);
     EXPECT_NE(err, nullptr);
     Answer a;
     a.status = answer_command_line(static_cast<int>(argv.size()), argv.data(), clock, files, out, err);
-    a.out = contents(out);
-    a.err = contents(err);
+    a.out = testing::read_and_close(out);
+    a.err = testing::read_and_close(err);
     return a;
 }
 
@@ -356,14 +350,14 @@ TEST(AnswerCommandLine, AnErrorNamesTheArgumentAndHintsAtHelpOnStandardError) {
 TEST(AnswerCommandLine, AnOutputThatCannotBeWrittenIsAFailure) {
     std::FILE* full = std::fopen("/dev/full", "w");
     if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-    std::FILE* err = std::tmpfile();
+    std::FILE* err = testing::scratch_file();
     ASSERT_NE(err, nullptr);
     const char* argv[] = {"tarbik", "--help"};
     FakeClock clock;
     MemoryFileSystem files;
     EXPECT_EQ(answer_command_line(2, argv, clock, files, full, err), 1);
     std::fclose(full);
-    EXPECT_EQ(contents(err), "tarbik: vystup nelze zapsat\n");
+    EXPECT_EQ(testing::read_and_close(err), "tarbik: vystup nelze zapsat\n");
 }
 
 // The parts of a denik output between its form feeds.
@@ -513,14 +507,14 @@ TEST(BatchTimes, ADrawIsEvenOverTheDay) {
 TEST(AnswerCommandLine, ARollThatCannotBeWrittenIsAFailure) {
     std::FILE* full = std::fopen("/dev/full", "w");
     if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-    std::FILE* err = std::tmpfile();
+    std::FILE* err = testing::scratch_file();
     ASSERT_NE(err, nullptr);
     const char* argv[] = {"tarbik", "--rasa", "1", "--povolani", "1", "--pocet", "100000"};
     FakeClock clock;
     MemoryFileSystem files;
     EXPECT_EQ(answer_command_line(7, argv, clock, files, full, err), 1);
     std::fclose(full);
-    EXPECT_EQ(contents(err), "tarbik: vystup nelze zapsat\n");
+    EXPECT_EQ(testing::read_and_close(err), "tarbik: vystup nelze zapsat\n");
 }
 
 // --overit reads through the file system: a file it cannot read is named

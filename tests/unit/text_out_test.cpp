@@ -6,23 +6,21 @@
 #include <cstdio>
 #include <string>
 
+#include "support/scratch_file.h"
+
 namespace tarbik {
 namespace {
 
 // What `write` puts on a TextOut over a file, as the bytes read back.
 template <typename Write>
 std::string written(Write write) {
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = testing::scratch_file();
     EXPECT_NE(file, nullptr);
     TextOut out(file);
     write(out);
     out.flush();
     EXPECT_FALSE(out.failed());
-    std::rewind(file);
-    std::string text;
-    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text += static_cast<char>(ch);
-    std::fclose(file);
-    return text;
+    return testing::read_and_close(file);
 }
 
 TEST(TextOut, AnArgumentShowsEveryControlCharacterAndEveryByteOfBadUtf8) {
