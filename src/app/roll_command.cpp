@@ -36,6 +36,17 @@ void write_sheet(TextOut& out, const CharacterSheet& sheet) {
     out.write_text(file.text());
 }
 
+// A column's value: a number, or a text (in quotes for JSON).
+void write_column(TextOut& out, const CharacterSheet& sheet, const Column& column, std::string_view quote) {
+    if (is_text_value(column.value)) {
+        out.write_text(quote);
+        out.write_text(sheet_text(sheet, column.value, column.part));
+        out.write_text(quote);
+    } else {
+        out.write_number(sheet_number(sheet, column.value, column.part));
+    }
+}
+
 void write_csv_header(TextOut& out, std::string_view separator) {
     for (const Column& column : kColumns) {
         out.write_text(column.name);
@@ -48,11 +59,7 @@ void write_csv_header(TextOut& out, std::string_view separator) {
 // No value needs quoting: the names are capitals, the numbers digits.
 void write_csv_row(TextOut& out, const CharacterSheet& sheet, const ClockText& time, std::string_view separator) {
     for (const Column& column : kColumns) {
-        if (column.number) {
-            out.write_number(sheet.*column.number);
-        } else {
-            out.write_text(sheet.*column.text);
-        }
+        write_column(out, sheet, column, {});
         out.write_text(separator);
     }
     out.write_text(time.view());
@@ -66,13 +73,7 @@ void write_json_line(TextOut& out, const CharacterSheet& sheet, const ClockText&
         out.write_text("\"");
         out.write_text(column.name);
         out.write_text("\":");
-        if (column.number) {
-            out.write_number(sheet.*column.number);
-        } else {
-            out.write_text("\"");
-            out.write_text(sheet.*column.text);
-            out.write_text("\"");
-        }
+        write_column(out, sheet, column, "\"");
         out.write_text(",");
     }
     out.write_text("\"");

@@ -16,6 +16,24 @@ namespace tarbik {
 
 namespace {
 
+// The column of a value's part.
+constexpr std::size_t column_of(SheetValue value, SheetPart part = SheetPart::First) {
+    std::size_t i = 0;
+    while (i < kColumns.size() && (kColumns[i].value != value || kColumns[i].part != part)) ++i;
+    return i;
+}
+constexpr std::size_t kRaceColumn = column_of(SheetValue::Names);
+constexpr std::size_t kProfessionColumn = column_of(SheetValue::Names, SheetPart::Second);
+
+// The check reads the names and the five attributes.
+constexpr bool has_the_read_columns() {
+    for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+        if (column_of(attribute_value(k)) == kColumns.size()) return false;
+    }
+    return kRaceColumn < kColumns.size() && kProfessionColumn < kColumns.size();
+}
+static_assert(has_the_read_columns(), "a column for each of the names and the attributes");
+
 // The fields of a row, and whether each was a JSON string.
 struct Fields {
     std::array<std::string_view, kRowFields> text{};
@@ -46,7 +64,7 @@ RowCheck check_fields(const Fields& fields, bool json) {
     // program writes them, the time as HH:MM:SS.hh.
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
         const std::string_view text = fields.text[i];
-        const bool fits = kColumns[i].number != nullptr
+        const bool fits = !is_text_value(kColumns[i].value)
                               ? !fields.quoted[i] && is_written_number(text)
                               : fields.quoted[i] == json && !text.empty() &&
                                     std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
@@ -68,18 +86,13 @@ RowCheck check_fields(const Fields& fields, bool json) {
     // The names, then the five attributes, which the dice give; everything
     // else follows from them.
     CharacterSheet& sheet = check.sheet;
-    sheet.race = race_of_sheet_name(fields.text[0]);
-    if (sheet.race == 0) return breaks(RowProblem::UnknownNames, 0);
-    sheet.profession = profession_of_sheet_name(fields.text[1]);
-    if (sheet.profession == 0) return breaks(RowProblem::UnknownNames, 1);
-    const auto column_of = [](std::int32_t CharacterSheet::*field) {
-        std::size_t i = 0;
-        while (kColumns[i].number != field) ++i;
-        return i;
-    };
+    sheet.race = race_of_sheet_name(fields.text[kRaceColumn]);
+    if (sheet.race == 0) return breaks(RowProblem::UnknownNames, kRaceColumn);
+    sheet.profession = profession_of_sheet_name(fields.text[kProfessionColumn]);
+    if (sheet.profession == 0) return breaks(RowProblem::UnknownNames, kProfessionColumn);
     for (std::int32_t k = 0; k < kAttributeCount; ++k) {
         const Attribute attribute = all_attributes[static_cast<std::size_t>(k)];
-        const std::size_t column = column_of(attribute_fields[index_of(attribute)]);
+        const std::size_t column = column_of(attribute_value(k));
         attribute_field(sheet, attribute) = number_of(fields.text[column]);
         check.range = attribute_range(sheet, k);
         const std::int32_t value = attribute_field(sheet, attribute);
@@ -87,8 +100,9 @@ RowCheck check_fields(const Fields& fields, bool json) {
     }
     check.range = {};
     derive_values(sheet);
-    for (std::size_t i = 2; i < kColumns.size(); ++i) {
-        const std::int32_t derived = sheet.*kColumns[i].number;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        if (is_text_value(kColumns[i].value)) continue;
+        const std::int32_t derived = sheet_number(sheet, kColumns[i].value, kColumns[i].part);
         if (number_of(fields.text[i]) == derived) continue;
         check.expected = derived;
         return breaks(RowProblem::DiffersFromRules, i);
@@ -100,12 +114,13 @@ RowCheck check_fields(const Fields& fields, bool json) {
     rolled.profession = sheet.profession;
     Generator generator(seed_from_time(*time));
     roll_character(rolled, generator);
-    for (const Attribute attribute : all_attributes) {
-        if (attribute_field(rolled, attribute) == attribute_field(sheet, attribute)) continue;
+    for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+        const SheetValue value = attribute_value(k);
+        if (sheet_number(rolled, value) == sheet_number(sheet, value)) continue;
         check.verdict = RowVerdict::OtherCharacter;
-        check.column = column_of(attribute_fields[index_of(attribute)]);
+        check.column = column_of(value);
         check.value = fields.text[check.column];
-        check.expected = attribute_field(rolled, attribute);
+        check.expected = sheet_number(rolled, value);
         return check;
     }
     check.verdict = RowVerdict::Rolled;

@@ -1,40 +1,42 @@
-// The columns of the table formats (csv, json): each one's ASCII name and the
-// sheet's number or name under it, then the clock time that rolled it.
+// The columns of the table formats (csv, json): each one's ASCII name and
+// the sheet's value under it, named as the layout's rows name theirs (its
+// number or text from sheet_layout.h), then the clock time that rolled it.
+// The same columns are written and read back.
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <string_view>
 
-#include "rules/character.h"
+#include "sheet/sheet_layout.h"
 
 namespace tarbik {
 
 struct Column {
     std::string_view name;
-    std::int32_t CharacterSheet::*number = nullptr;
-    std::string_view CharacterSheet::*text = nullptr;
+    SheetValue value;
+    SheetPart part = SheetPart::First;  // Second: an attribute's bonus, the profession
 };
 
 inline constexpr std::array<Column, 18> kColumns{{
-    {"rasa", nullptr, &CharacterSheet::race_name},
-    {"povolani", nullptr, &CharacterSheet::profession_name},
-    {"sila", &CharacterSheet::strength},
-    {"sila_oprava", &CharacterSheet::strength_bonus},
-    {"obratnost", &CharacterSheet::dexterity},
-    {"obratnost_oprava", &CharacterSheet::dexterity_bonus},
-    {"odolnost", &CharacterSheet::constitution},
-    {"odolnost_oprava", &CharacterSheet::constitution_bonus},
-    {"inteligence", &CharacterSheet::intelligence},
-    {"inteligence_oprava", &CharacterSheet::intelligence_bonus},
-    {"charisma", &CharacterSheet::charisma},
-    {"charisma_oprava", &CharacterSheet::charisma_bonus},
-    {"zivoty", &CharacterSheet::hit_points},
-    {"magy", &CharacterSheet::magic_points},
-    {"postreh_objekty", &CharacterSheet::objects_perception},
-    {"postreh_mechanismy", &CharacterSheet::mechanisms_perception},
-    {"nosnost", &CharacterSheet::carry_base},
-    {"pohyblivost", &CharacterSheet::movement},
+    {"rasa", SheetValue::Names},
+    {"povolani", SheetValue::Names, SheetPart::Second},
+    {"sila", SheetValue::Strength},
+    {"sila_oprava", SheetValue::Strength, SheetPart::Second},
+    {"obratnost", SheetValue::Dexterity},
+    {"obratnost_oprava", SheetValue::Dexterity, SheetPart::Second},
+    {"odolnost", SheetValue::Constitution},
+    {"odolnost_oprava", SheetValue::Constitution, SheetPart::Second},
+    {"inteligence", SheetValue::Intelligence},
+    {"inteligence_oprava", SheetValue::Intelligence, SheetPart::Second},
+    {"charisma", SheetValue::Charisma},
+    {"charisma_oprava", SheetValue::Charisma, SheetPart::Second},
+    {"zivoty", SheetValue::HitPoints},
+    {"magy", SheetValue::MagicPoints},
+    {"postreh_objekty", SheetValue::ObjectsPerception},
+    {"postreh_mechanismy", SheetValue::MechanismsPerception},
+    {"nosnost", SheetValue::NoLoad},  // the carrying base
+    {"pohyblivost", SheetValue::Movement},
 }};
 inline constexpr std::string_view kTimeColumn = "cas";
 inline constexpr std::size_t kRowFields = kColumns.size() + 1;

@@ -1,10 +1,12 @@
 #include "sheet/sheet_html.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/clock_time.h"
 #include "console/number.h"
+#include "sheet/sheet_layout.h"
 
 namespace tarbik {
 
@@ -48,46 +50,8 @@ constexpr std::string_view kStart = R"(<!DOCTYPE html>
 
 constexpr std::string_view kEnd = "</body>\n</html>\n";
 
-// A row of one of the value tables: its label and the sheet's number, or
-// for the loads a multiple of the carrying base; the unit after it.
-struct ValueRow {
-    std::string_view label;
-    std::int32_t CharacterSheet::*value;
-    std::int32_t times = 1;
-    std::string_view unit = {};
-};
-
-struct AttributeRow {
-    std::string_view label;
-    std::int32_t CharacterSheet::*value;
-    std::int32_t CharacterSheet::*bonus;
-};
-
-// The five attributes, in the rules' order.
-constexpr std::array<AttributeRow, 5> kAttributes{{
-    {"Síla", &CharacterSheet::strength, &CharacterSheet::strength_bonus},
-    {"Obratnost", &CharacterSheet::dexterity, &CharacterSheet::dexterity_bonus},
-    {"Odolnost", &CharacterSheet::constitution, &CharacterSheet::constitution_bonus},
-    {"Inteligence", &CharacterSheet::intelligence, &CharacterSheet::intelligence_bonus},
-    {"Charisma", &CharacterSheet::charisma, &CharacterSheet::charisma_bonus},
-}};
-
-constexpr std::array<ValueRow, 2> kPoints{{
-    {"Životy", &CharacterSheet::hit_points},
-    {"Magy", &CharacterSheet::magic_points},
-}};
-
-constexpr std::array<ValueRow, 2> kPerceptions{{
-    {"Objekty", &CharacterSheet::objects_perception, 1, " %"},
-    {"Mechanismy", &CharacterSheet::mechanisms_perception, 1, " %"},
-}};
-
-constexpr std::array<ValueRow, 4> kLoads{{
-    {"Žádné naložení", &CharacterSheet::carry_base, 1, " mn"},
-    {"Mírné naložení", &CharacterSheet::carry_base, 2, " mn"},
-    {"Střední naložení", &CharacterSheet::carry_base, 3, " mn"},
-    {"Velké naložení", &CharacterSheet::carry_base, 4, " mn"},
-}};
+// The head of a table of attributes, which has two columns of numbers.
+constexpr std::string_view kAttributeHead = "<thead><tr><th></th><th>hodnota</th><th>oprava</th></tr></thead>\n";
 
 // The fields filled in by pen, with the ruled lines below each label.
 struct HandField {
@@ -110,15 +74,81 @@ void cell(HtmlOut& out, std::int32_t value, std::string_view unit = {}) {
     out.text("</td>");
 }
 
-template <std::size_t N>
-void value_rows(HtmlOut& out, const CharacterSheet& sheet, const std::array<ValueRow, N>& rows) {
-    for (const ValueRow& row : rows) {
-        out.text("<tr><th>");
-        out.text(row.label);
-        out.text("</th>");
-        cell(out, row.times * (sheet.*row.value), row.unit);
-        out.text("</tr>\n");
+// The unit after a number on paper.
+constexpr std::string_view unit_of(SheetValue value) {
+    switch (value) {
+        case SheetValue::ObjectsPerception:
+        case SheetValue::MechanismsPerception: return " %";
+        case SheetValue::NoLoad:
+        case SheetValue::LightLoad:
+        case SheetValue::MediumLoad:
+        case SheetValue::HeavyLoad: return " mn";
+        default: return {};
     }
+}
+
+// A row of a value table: its label, then the value's cell, or for an
+// attribute the cells of the value and of its bonus.
+void value_row(HtmlOut& out, const CharacterSheet& sheet, const SheetRow& row) {
+    out.text("<tr><th>");
+    out.text(row.label);
+    out.text("</th>");
+    if (is_text_value(row.value)) {
+        out.text("<td>");
+        out.text(sheet_text(sheet, row.value));
+        out.text("</td>");
+    } else {
+        cell(out, sheet_number(sheet, row.value), unit_of(row.value));
+        if (is_attribute_value(row.value)) cell(out, sheet_number(sheet, row.value, SheetPart::Second));
+    }
+    out.text("</tr>\n");
+}
+
+// The heading: the names as the rules spell them, with their letters.
+void heading(HtmlOut& out, const CharacterSheet& sheet, const SheetRow& row) {
+    out.text("<h1><span>");
+    out.text(row.label);
+    out.text("</span> ");
+    out.text(race_entry(sheet_number(sheet, row.value)).czech_name);
+    out.text(" ");
+    out.text(profession_entry(sheet_number(sheet, row.value, SheetPart::Second)).czech_name);
+    out.text("</h1>\n");
+}
+
+// The rows of kPrintedRows: the heading, then a table after each title,
+// beside the one before it unless an empty row has ended their pair.
+void printed_rows(HtmlOut& out, const CharacterSheet& sheet) {
+    bool in_table = false;
+    bool in_pair = false;
+    const auto end_table = [&] {
+        if (in_table) out.text("</table>\n</div>\n");
+        in_table = false;
+    };
+    const auto end_pair = [&] {
+        end_table();
+        if (in_pair) out.text("</div>\n");
+        in_pair = false;
+    };
+    for (std::size_t i = 0; i < kPrintedRows.size(); ++i) {
+        const SheetRow& row = kPrintedRows[i];
+        if (row.value == SheetValue::Names) {
+            heading(out, sheet, row);
+        } else if (row.label.empty()) {
+            end_pair();
+        } else if (row.value == SheetValue::None) {
+            end_table();
+            if (!in_pair) out.text("<div class=\"sloupce\">\n");
+            out.text("<div>\n<h2>");
+            out.text(row.label);
+            out.text("</h2>\n<table>\n");
+            if (i + 1 < kPrintedRows.size() && is_attribute_value(kPrintedRows[i + 1].value)) out.text(kAttributeHead);
+            in_table = true;
+            in_pair = true;
+        } else {
+            value_row(out, sheet, row);
+        }
+    }
+    end_pair();
 }
 
 void field(HtmlOut& out, std::string_view label) {
@@ -134,31 +164,9 @@ void write_html_start(HtmlOut& out) { out.text(kStart); }
 void write_html_end(HtmlOut& out) { out.text(kEnd); }
 
 void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled) {
-    out.text("<section class=\"denik\">\n<h1><span>Rasa a povolání:</span> ");
-    out.text(race_entry(sheet.race).czech_name);
-    out.text(" ");
-    out.text(profession_entry(sheet.profession).czech_name);
-    out.text("</h1>\n<div class=\"sloupce\">\n<div>\n<h2>Vlastnosti</h2>\n<table>\n"
-             "<thead><tr><th></th><th>hodnota</th><th>oprava</th></tr></thead>\n");
-    for (const AttributeRow& row : kAttributes) {
-        out.text("<tr><th>");
-        out.text(row.label);
-        out.text("</th>");
-        cell(out, sheet.*row.value);
-        cell(out, sheet.*row.bonus);
-        out.text("</tr>\n");
-    }
-    out.text("</table>\n</div>\n<div>\n<h2>Životy, velikost, pohyb</h2>\n<table>\n");
-    value_rows(out, sheet, kPoints);
-    out.text("<tr><th>Velikost</th><td>");
-    out.text(sheet.size_class);
-    out.text("</td></tr>\n<tr><th>Pohyblivost</th>");
-    cell(out, sheet.movement);
-    out.text("</tr>\n</table>\n</div>\n</div>\n<div class=\"sloupce\">\n<div>\n<h2>Postřeh</h2>\n<table>\n");
-    value_rows(out, sheet, kPerceptions);
-    out.text("</table>\n</div>\n<div>\n<h2>Nosnost</h2>\n<table>\n");
-    value_rows(out, sheet, kLoads);
-    out.text("</table>\n</div>\n</div>\n<div class=\"dvojice\">\n");
+    out.text("<section class=\"denik\">\n");
+    printed_rows(out, sheet);
+    out.text("<div class=\"dvojice\">\n");
     field(out, "Jméno postavy");
     field(out, "Hráč");
     out.text("</div>\n");
@@ -170,9 +178,9 @@ void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay
     out.text("<footer>Hozeno programem Tarbik z času ");
     out.text(time.view());
     out.text(" (znovu: tarbik --rasa ");
-    number(out, sheet.race);
+    number(out, sheet_number(sheet, SheetValue::Names));
     out.text(" --povolani ");
-    number(out, sheet.profession);
+    number(out, sheet_number(sheet, SheetValue::Names, SheetPart::Second));
     out.text(" --cas ");
     out.text(time.view());
     out.text(")</footer>\n</section>\n");

@@ -1,9 +1,11 @@
-// The sheet's layout as data: the rows of the sheet screen and the lines of
-// the export file, each a label, the value written after it and, on the
-// screen, its colour. show_sheet and write_export write these rows, the
-// sheet check finds its lines in them, and any other output of a sheet can
-// read them alike. (The columns of the command line's tables, which are
-// read back as well as written, are in sheet_columns.h.)
+// The sheet's layout as data: the rows of the sheet screen, the lines of the
+// export file and the rows of the printed sheet, each a label, the value
+// shown after it and, on the screen, its colour; and the one way from a
+// value to the sheet's number or text. show_sheet, write_export and
+// write_html_sheet write these rows, the sheet check finds its lines in
+// them, and the columns of the command line's tables (sheet_columns.h,
+// read back as well as written) name their values alike; none of these
+// outputs reads a CharacterSheet's fields itself.
 #pragma once
 
 #include <array>
@@ -36,6 +38,10 @@ enum class SheetValue : std::uint8_t {
     Movement,      // "<number>"
     Size,          // the size class's letter
 };
+
+// Of a value shown in two parts, which one: the attribute or its bonus, the
+// race or the profession.
+enum class SheetPart : std::uint8_t { First, Second };
 
 struct SheetRow {
     std::string_view label;  // the text before the value
@@ -104,16 +110,51 @@ inline constexpr std::array<SheetRow, 27> kExportLines{{
     {"Uroven   : 1"},
 }};
 
+// The rows of the printed sheet, in UTF-8 with the Czech letters: the
+// heading with the names, then tables of values, each after a row of its
+// title, two side by side; an empty row ends a pair.
+inline constexpr std::array<SheetRow, 22> kPrintedRows{{
+    {"Rasa a povolání:", SheetValue::Names},
+    {"Vlastnosti"},
+    {"Síla", SheetValue::Strength},
+    {"Obratnost", SheetValue::Dexterity},
+    {"Odolnost", SheetValue::Constitution},
+    {"Inteligence", SheetValue::Intelligence},
+    {"Charisma", SheetValue::Charisma},
+    {"Životy, velikost, pohyb"},
+    {"Životy", SheetValue::HitPoints},
+    {"Magy", SheetValue::MagicPoints},
+    {"Velikost", SheetValue::Size},
+    {"Pohyblivost", SheetValue::Movement},
+    {},
+    {"Postřeh"},
+    {"Objekty", SheetValue::ObjectsPerception},
+    {"Mechanismy", SheetValue::MechanismsPerception},
+    {"Nosnost"},
+    {"Žádné naložení", SheetValue::NoLoad},
+    {"Mírné naložení", SheetValue::LightLoad},
+    {"Střední naložení", SheetValue::MediumLoad},
+    {"Velké naložení", SheetValue::HeavyLoad},
+}};
+
 // The attribute of index 0 (strength) .. 4 (charisma) as a value.
 constexpr SheetValue attribute_value(std::int32_t index) {
     return static_cast<SheetValue>(static_cast<std::int32_t>(SheetValue::Strength) + index);
 }
 
+constexpr bool is_attribute_value(SheetValue value) {
+    return value >= SheetValue::Strength && value <= SheetValue::Charisma;
+}
+
 constexpr bool is_text_value(SheetValue value) { return value == SheetValue::Names || value == SheetValue::Size; }
 
-// The number a value shows (its bonus for `second`); for a number value only.
-constexpr std::int32_t sheet_number(const CharacterSheet& sheet, SheetValue value, bool second = false) {
+// The number a value shows, or of an attribute its bonus (SheetPart::Second).
+// Of the names, which are text, the race's code, or the profession's.
+constexpr std::int32_t sheet_number(const CharacterSheet& sheet, SheetValue value,
+                                    SheetPart part = SheetPart::First) {
+    const bool second = part == SheetPart::Second;
     switch (value) {
+        case SheetValue::Names: return second ? sheet.profession : sheet.race;
         case SheetValue::Strength: return second ? sheet.strength_bonus : sheet.strength;
         case SheetValue::Dexterity: return second ? sheet.dexterity_bonus : sheet.dexterity;
         case SheetValue::Constitution: return second ? sheet.constitution_bonus : sheet.constitution;
@@ -129,15 +170,16 @@ constexpr std::int32_t sheet_number(const CharacterSheet& sheet, SheetValue valu
         case SheetValue::HeavyLoad: return 4 * sheet.carry_base;
         case SheetValue::Movement: return sheet.movement;
         case SheetValue::None:
-        case SheetValue::Names:
         case SheetValue::Size: break;
     }
     return 0;
 }
 
-// The text a text value shows (the profession's name for `second`).
-constexpr std::string_view sheet_text(const CharacterSheet& sheet, SheetValue value, bool second = false) {
-    if (value == SheetValue::Names) return second ? sheet.profession_name : sheet.race_name;
+// The text a text value shows: the race's sheet name, or the profession's
+// (SheetPart::Second); the size class's letter.
+constexpr std::string_view sheet_text(const CharacterSheet& sheet, SheetValue value,
+                                      SheetPart part = SheetPart::First) {
+    if (value == SheetValue::Names) return part == SheetPart::Second ? sheet.profession_name : sheet.race_name;
     if (value == SheetValue::Size) return sheet.size_class;
     return {};
 }
@@ -149,11 +191,11 @@ void write_sheet_value(Out& out, const CharacterSheet& sheet, SheetValue value) 
     switch (value) {
         case SheetValue::None: return;
         case SheetValue::Names:
-            out.write_text(sheet.race_name);
+            out.write_text(sheet_text(sheet, value));
             out.write_text(" ");
-            out.write_text(sheet.profession_name);
+            out.write_text(sheet_text(sheet, value, SheetPart::Second));
             return;
-        case SheetValue::Size: out.write_text(sheet.size_class); return;
+        case SheetValue::Size: out.write_text(sheet_text(sheet, value)); return;
         case SheetValue::Strength:
         case SheetValue::Dexterity:
         case SheetValue::Constitution:
@@ -161,7 +203,7 @@ void write_sheet_value(Out& out, const CharacterSheet& sheet, SheetValue value) 
         case SheetValue::Charisma:
             out.write_number(sheet_number(sheet, value));
             out.write_text(" /");
-            out.write_number(sheet_number(sheet, value, true));
+            out.write_number(sheet_number(sheet, value, SheetPart::Second));
             return;
         case SheetValue::ObjectsPerception:
         case SheetValue::MechanismsPerception:
