@@ -31,6 +31,9 @@
   // least, and below the legible size a phone held upright is asked to turn.
   const LEAST_FONT = 4;
   const LEGIBLE_FONT = 10;
+  const START_FONT = 16;
+  const COLS = 80;
+  const ROWS = 25;
   // Where the program's run stands (RunState::Stage of src/app/program.h).
   const STAGE_MENU = 1;
   const STAGE_SHEET = 4;
@@ -69,10 +72,106 @@
     return;
   }
 
+  // --- The screen as large as the window allows ------------------------------
+
+  // The screen's box at a font size, in CSS pixels, as xterm.js draws it:
+  // cells of the font's "W", measured in a canvas as xterm.js measures them
+  // (its height rounded up to device pixels), so that a size is tried
+  // without a layout and the terminal draws only the one chosen. A browser
+  // without the font's line in a canvas tries it on the terminal itself.
+  const fontMetrics = document.createElement("canvas").getContext("2d");
+  const linesMeasured = "fontBoundingBoxAscent" in fontMetrics.measureText("W");
+  function screenAt(size, ratio) {
+    if (!linesMeasured) {
+      term.options.fontSize = size;
+      return screenBox.getBoundingClientRect();
+    }
+    fontMetrics.font = `${size}px ${FONT}`;
+    const glyph = fontMetrics.measureText("W");
+    const row = Math.ceil((glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent) * ratio);
+    return { width: Math.round(glyph.width * COLS), height: Math.round(row * ROWS / ratio) };
+  }
+
+  // The largest font at which all 80 columns and 25 rows fit the space that
+  // the page's own lines leave; the screen's cells scale with it. The screen
+  // lies on whole device pixels: its cells a whole number of them wide (the
+  // font's size chosen for it; xterm.js makes their height whole itself) and
+  // its corner on one (fitScreen), so that no stroke of a glyph (the sheet's
+  // separator) is spread half lit over two rows or columns of pixels.
+  function fittedFont({ width, height, ratio }) {
+    const box = screenAt(START_FONT, ratio);
+    const cellAt = (size) => (screenAt(size, ratio).width / COLS) * ratio;  // in device pixels
+    const perSize = cellAt(START_FONT) / START_FONT;
+    // The font for a cell `cell` device pixels wide: a font's advance is not
+    // quite in proportion to its size.
+    const fontFor = (cell) => {
+      let size = Math.max(LEAST_FONT, cell / perSize);
+      for (let tries = 0; tries < 3; tries++) {
+        const drawn = cellAt(size);
+        if (size === LEAST_FONT || Math.abs(drawn - cell) < 0.005) break;
+        size = Math.max(LEAST_FONT, size * cell / drawn);
+      }
+      return size;
+    };
+    const fits = (drawn) => drawn.width <= width && drawn.height <= height;
+    let cell = Math.floor((box.width / COLS) * ratio * Math.min(width / box.width, height / box.height));
+    let size = fontFor(cell);
+    while (size > LEAST_FONT && !fits(screenAt(size, ratio))) {
+      cell -= 1;
+      size = fontFor(cell);
+    }
+    return size;
+  }
+
+  // The stage's size (the keys to tap shown on a touch screen) and device
+  // pixels to a CSS pixel; null while it has none.
+  function stageRoom() {
+    keysRow.hidden = !touchScreen();
+    const room = { width: stage.clientWidth, height: stage.clientHeight, ratio: window.devicePixelRatio || 1 };
+    return room.width && room.height ? room : null;
+  }
+
+  // The screen fitted and placed once for each room it is given.
+  let fittedTo = "";
+  function fitScreen() {
+    const room = stageRoom();
+    if (!room || Object.values(room).join() === fittedTo) return;
+    fittedTo = Object.values(room).join();
+    const { ratio } = room;
+    const size = fittedFont(room);
+    term.options.fontSize = size;
+    screenElement.style.transform = "";
+    const placed = screenBox.getBoundingClientRect();
+    const shift = (at) => Math.round(at * ratio) / ratio - at;
+    screenElement.style.transform = `translate(${shift(placed.left)}px, ${shift(placed.top)}px)`;
+    const turn = size < LEGIBLE_FONT && window.innerHeight > window.innerWidth;
+    if (turn !== !notice.hidden) {
+      notice.textContent = turn ? "Otoc telefon na sirku" : "";
+      notice.hidden = !turn;
+      fitScreen();  // the line takes its height from the screen's
+    }
+  }
+
+  let fitting = 0;
+  function fitSoon() {
+    cancelAnimationFrame(fitting);
+    fitting = requestAnimationFrame(fitScreen);
+  }
+
+  // --- Keys to tap -------------------------------------------------------------
+
+  const coarsePointer = window.matchMedia("(any-pointer: coarse)");
+  function touchScreen() {
+    return coarsePointer.matches || navigator.maxTouchPoints > 0;
+  }
+
   Terminal.strings.promptLabel = "Vstup programu Tarbik";
   Terminal.strings.tooMuchOutput = "Textu je prilis mnoho na precteni, projdete radky po jednom";
+  // Opened at the size that fits, so that the terminal draws its first screen once.
+  const firstRoom = stageRoom();
   const term = new Terminal({
-    cols: 80, rows: 25, scrollback: 0, theme: PC_THEME, fontFamily: FONT, fontSize: 16,
+    cols: COLS, rows: ROWS, scrollback: 0, theme: PC_THEME, fontFamily: FONT,
+    fontSize: firstRoom && linesMeasured ? fittedFont(firstRoom) : START_FONT,
     cursorBlink: false, drawBoldTextInBrightColors: false,
     screenReaderMode: new URLSearchParams(location.search).get("ctecka") === "1",
   });
@@ -155,72 +254,6 @@
     // The farewell follows at once: the line below the screen keeps the name.
     savedLine.textContent = `Ulozeno jako ${name}`;
     return true;
-  }
-
-  // --- The screen as large as the window allows ------------------------------
-
-  function screenFits(width, height) {
-    const box = screenBox.getBoundingClientRect();
-    return box.width <= width && box.height <= height;
-  }
-
-  // The largest font at which all 80 columns and 25 rows fit the space that
-  // the page's own lines leave; the screen's cells scale with it. The screen
-  // lies on whole device pixels: its cells a whole number of them wide (the
-  // font's size chosen for it; xterm.js makes their height whole itself) and
-  // its corner on one, so that no stroke of a glyph (the sheet's separator)
-  // is spread half lit over two rows or columns of pixels.
-  function fitScreen() {
-    keysRow.hidden = !touchScreen();
-    const width = stage.clientWidth;
-    const height = stage.clientHeight;
-    if (!width || !height) return;
-    screenElement.style.transform = "";
-    const ratio = window.devicePixelRatio || 1;
-    const box = screenBox.getBoundingClientRect();
-    // Device pixels of a cell's width for each pixel of the font's size.
-    const perSize = (box.width / term.cols) * ratio / term.options.fontSize;
-    const scale = Math.min(width / box.width, height / box.height);
-    // The font for a cell `cell` device pixels wide: a font's advance is not
-    // quite in proportion to its size, and xterm.js measures it anew.
-    const fontFor = (cell) => {
-      let size = Math.max(LEAST_FONT, cell / perSize);
-      for (let tries = 0; tries < 3; tries++) {
-        term.options.fontSize = size;
-        const drawn = (screenBox.getBoundingClientRect().width / term.cols) * ratio;
-        if (size === LEAST_FONT || Math.abs(drawn - cell) < 0.005) break;
-        size = Math.max(LEAST_FONT, size * cell / drawn);
-      }
-      return size;
-    };
-    let cell = Math.floor((box.width / term.cols) * ratio * scale);
-    let size = fontFor(cell);
-    while (size > LEAST_FONT && !screenFits(width, height)) {
-      cell -= 1;
-      size = fontFor(cell);
-    }
-    const placed = screenBox.getBoundingClientRect();
-    const shift = (at) => Math.round(at * ratio) / ratio - at;
-    screenElement.style.transform = `translate(${shift(placed.left)}px, ${shift(placed.top)}px)`;
-    const turn = size < LEGIBLE_FONT && window.innerHeight > window.innerWidth;
-    if (turn !== !notice.hidden) {
-      notice.textContent = turn ? "Otoc telefon na sirku" : "";
-      notice.hidden = !turn;
-      fitScreen();  // the line takes its height from the screen's
-    }
-  }
-
-  let fitting = 0;
-  function fitSoon() {
-    cancelAnimationFrame(fitting);
-    fitting = requestAnimationFrame(fitScreen);
-  }
-
-  // --- Keys to tap -------------------------------------------------------------
-
-  const coarsePointer = window.matchMedia("(any-pointer: coarse)");
-  function touchScreen() {
-    return coarsePointer.matches || navigator.maxTouchPoints > 0;
   }
 
   const page = { term, state: "loading", status: null, runs: 0 };
