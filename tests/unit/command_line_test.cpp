@@ -13,6 +13,7 @@
 #include "sheet/sheet_check.h"
 #include "support/fakes.h"
 #include "support/scratch_file.h"
+#include "support/text_lines.h"
 
 namespace tarbik {
 namespace {
@@ -409,16 +410,6 @@ std::vector<std::string> fields(const std::string& line, char separator) {
     return parts;
 }
 
-std::vector<std::string> csv_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 std::string rolled(std::vector<const char*> arguments) {
     const Answer a = answer(std::move(arguments));
     EXPECT_EQ(a.status, 0);
@@ -430,7 +421,7 @@ TEST(AnswerCommandLine, EachCharacterOfARunIsTheOneItsTimeGives) {
     const std::string start = "18:30:05.25";
     const std::string run = rolled({"--rasa", "elf,trpaslik", "--povolani", "zlodej", "--pocet", "6", "--cas",
                                     start.c_str(), "--format", "csv", "--oddelovac", ";"});
-    const std::vector<std::string> lines = csv_lines(run);
+    const std::vector<std::string> lines = testing::crlf_lines(run);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0],
               "rasa;povolani;sila;sila_oprava;obratnost;obratnost_oprava;odolnost;odolnost_oprava;inteligence;"
@@ -452,7 +443,7 @@ TEST(AnswerCommandLine, EachCharacterOfARunIsTheOneItsTimeGives) {
         // Rolled alone at its time, the character is this one.
         const std::string alone = rolled({"--rasa", row[0].c_str(), "--povolani", row[1].c_str(), "--cas",
                                           time.c_str(), "--format", "csv", "--oddelovac", ";"});
-        EXPECT_EQ(csv_lines(alone).at(1), lines[k]);
+        EXPECT_EQ(testing::crlf_lines(alone).at(1), lines[k]);
         EXPECT_EQ(sheets[k - 1], rolled({"--rasa", row[0].c_str(), "--povolani", row[1].c_str(), "--cas",
                                          time.c_str()}));
     }

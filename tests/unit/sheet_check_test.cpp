@@ -15,6 +15,7 @@
 #include "sheet/export_file.h"
 #include "support/characters.h"
 #include "support/rulebook.h"
+#include "support/text_lines.h"
 
 namespace tarbik {
 namespace {
@@ -34,17 +35,6 @@ std::string exported(const CharacterSheet& sheet) {
     return std::string(file.text());
 }
 
-// The lines of an exported text, without their CR LF.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 std::string joined(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
     std::string text;
     for (const std::string& line : lines) text += line + std::string(end);
@@ -54,7 +44,7 @@ std::string joined(const std::vector<std::string>& lines, std::string_view end =
 const CharacterSheet kDwarfWarrior = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
 
 TEST(SheetLines, TheCheckReadsTheLinesWhereTheExportWritesThem) {
-    const std::vector<std::string> lines = lines_of(exported(kDwarfWarrior));
+    const std::vector<std::string> lines = testing::crlf_lines(exported(kDwarfWarrior));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kSheetLines));
     EXPECT_EQ(lines[kNamesLine - 1], "Rasa a povolani: TRPASLIK VALECNIK");
     const char* attributes[] = {"Sila:        16 /2", "Obratnost:   9 /-1", "Odolnost:    18 /3",
@@ -80,7 +70,7 @@ TEST(CheckSheet, AnExportedSheetIsFoundAtEveryTimeThatRollsIt) {
     EXPECT_EQ(check.times.first, first);
     EXPECT_GT(count, 0);
     // LF line ends, and no line end after the last line, read alike.
-    std::string lf = joined(lines_of(text), "\n");
+    std::string lf = joined(testing::crlf_lines(text), "\n");
     EXPECT_EQ(check_sheet_text(lf).times.first, first);
     lf.pop_back();
     EXPECT_EQ(check_sheet_text(lf).times.count, count);
@@ -217,7 +207,7 @@ TEST(CheckSheet, EditedSheetsAreToldApartWithTheLineConcerned) {
         {"a plus sign", replace(8, "Sila:        16 /+2"), not_a_sheet, SheetProblem::LineForm, 8, "", {}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines = lines_of(exported(kDwarfWarrior));
+        std::vector<std::string> lines = testing::crlf_lines(exported(kDwarfWarrior));
         c.edit(lines);
         const std::string text = joined(lines);
         const SheetCheck check = check_sheet_text(text);
