@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/generator.h"
+#include "base/generator.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"

@@ -1,10 +1,9 @@
 # Fails when a source of a target that needs no terminal includes, itself or
-# through another header, a header of the console's screens, keys and
-# terminal. Run by CTest:
+# through another header, a header of the console (src/console/) or of the
+# ANSI terminal (src/terminal/). Run by CTest:
 #   cmake -D COMPILER=<c++> -D FLAGS=<a|b> -D INCLUDES=<dir|dir> -D ROOT=<dir>
 #         -D SOURCES=<file|file> -P headless_includes.cmake
-set(forbidden console/console.h console/screen.h console/view.h console/keys.h console/line_editor.h
-    console/platform.h terminal/)
+set(forbidden src/console/ src/terminal/)
 string(REPLACE "|" ";" includes "${INCLUDES}")
 string(REPLACE "|" ";" sources "${SOURCES}")
 string(REPLACE "|" ";" flags "${FLAGS}")

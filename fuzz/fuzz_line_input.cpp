@@ -40,8 +40,8 @@
 
 #include "check.h"
 #include "console/console.h"
-#include "console/number.h"
-#include "console/utf8.h"
+#include "base/number.h"
+#include "base/utf8.h"
 #include "support/fakes.h"
 #include "support/vt.h"
 #include "terminal/ansi_terminal.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "console/number.h"
+#include "base/number.h"
 
 namespace {
 

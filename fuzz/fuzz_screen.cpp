@@ -21,7 +21,7 @@
 
 #include "check.h"
 #include "console/screen.h"
-#include "console/utf8.h"
+#include "base/utf8.h"
 #include "console/view.h"
 #include "support/fakes.h"
 #include "support/vt.h"

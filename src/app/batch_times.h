@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/clock_time.h"
+#include "base/clock_time.h"
 #include "rules/character.h"
 
 namespace tarbik {

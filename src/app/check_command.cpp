@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/text_out.h"
-#include "console/clock_time.h"
+#include "base/clock_time.h"
 #include "sheet/file_reasons.h"
 #include "sheet/row_check.h"
 #include "sheet/sheet_check.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <span>
 
-#include "console/file_system.h"
+#include "base/file_system.h"
 
 namespace tarbik {
 

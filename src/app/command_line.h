@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/roll_command.h"
-#include "console/clock.h"
-#include "console/file_system.h"
+#include "base/clock.h"
+#include "base/file_system.h"
 
 namespace tarbik {
 

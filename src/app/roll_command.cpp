@@ -5,8 +5,8 @@
 
 #include "app/batch_times.h"
 #include "app/text_out.h"
-#include "console/clock_time.h"
-#include "console/text_file.h"
+#include "base/clock_time.h"
+#include "base/text_file.h"
 #include "platform/native_platform.h"
 #include "rules/character.h"
 #include "rules/derive.h"

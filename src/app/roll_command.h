@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/generator.h"
-#include "console/clock.h"
+#include "base/generator.h"
+#include "base/clock.h"
 #include "sheet/sheet_columns.h"
 
 namespace tarbik {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/clock_time.h"
-#include "console/number.h"
+#include "base/clock_time.h"
+#include "base/number.h"
 #include "rules/character.h"
 
 namespace tarbik {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "console/generator.h"
+#include "base/generator.h"
 
 namespace tarbik {
 

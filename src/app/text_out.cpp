@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "console/number.h"
-#include "console/utf8.h"
+#include "base/number.h"
+#include "base/utf8.h"
 #include "platform/native_platform.h"
 
 namespace tarbik {

@@ -1,7 +1,7 @@
 #include "console/console.h"
 
-#include "console/number.h"
-#include "console/utf8.h"
+#include "base/number.h"
+#include "base/utf8.h"
 
 namespace tarbik {
 

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string_view>
 
-#include "console/generator.h"
+#include "base/generator.h"
 #include "console/keys.h"
-#include "console/letter_case.h"
+#include "base/letter_case.h"
 #include "console/line_editor.h"
-#include "console/platform.h"
+#include "console/terminal.h"
 #include "console/screen.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "console/view.h"
 
 namespace tarbik {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "console/utf8.h"
+#include "base/utf8.h"
 
 namespace tarbik {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/colors.h"
+#include "base/colors.h"
 
 namespace tarbik {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 #include "console/screen.h"
 
 namespace tarbik {

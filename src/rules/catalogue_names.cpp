@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "console/letter_case.h"
+#include "base/letter_case.h"
 #include "rules/character.h"
 
 namespace tarbik {

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "console/text_file.h"
-#include "console/utf8.h"
+#include "base/text_file.h"
+#include "base/utf8.h"
 #include "rules/character.h"
 
 namespace tarbik {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/file_system.h"
+#include "base/file_system.h"
 
 namespace tarbik {
 

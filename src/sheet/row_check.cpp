@@ -6,8 +6,8 @@
 #include <limits>
 #include <system_error>
 
-#include "console/clock_time.h"
-#include "console/generator.h"
+#include "base/clock_time.h"
+#include "base/generator.h"
 #include "rules/catalogue_names.h"
 #include "rules/derive.h"
 #include "rules/dice.h"

@@ -5,9 +5,9 @@
 #include <limits>
 #include <system_error>
 
-#include "console/clock_time.h"
-#include "console/generator.h"
-#include "console/text_file.h"
+#include "base/clock_time.h"
+#include "base/generator.h"
+#include "base/text_file.h"
 #include "rules/catalogue_names.h"
 #include "rules/derive.h"
 #include "rules/dice.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/clock_time.h"
-#include "console/number.h"
+#include "base/clock_time.h"
+#include "base/number.h"
 #include "sheet/sheet_layout.h"
 
 namespace tarbik {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "console/generator.h"
+#include "base/generator.h"
 #include "rules/character.h"
 
 namespace tarbik {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/colors.h"
+#include "base/colors.h"
 #include "rules/character.h"
 
 namespace tarbik {

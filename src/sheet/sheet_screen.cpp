@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/utf8.h"
+#include "base/utf8.h"
 #include "sheet/sheet_layout.h"
 
 namespace tarbik {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 #include "console/view.h"
 #include "terminal/byte_port.h"
 #include "terminal/key_decoder.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 
 namespace tarbik {
 

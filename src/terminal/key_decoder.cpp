@@ -49,8 +49,8 @@
 
 #include <span>
 
-#include "console/number.h"
-#include "console/utf8.h"
+#include "base/number.h"
+#include "base/utf8.h"
 
 namespace tarbik {
 

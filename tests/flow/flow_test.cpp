@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "console/generator.h"
+#include "base/generator.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "support/screen_text.h"

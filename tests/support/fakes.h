@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 #include "console/screen.h"
 #include "console/view.h"
 #include "terminal/byte_port.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/utf8.h"
+#include "base/utf8.h"
 
 namespace tarbik::testing {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/utf8.h"
+#include "base/utf8.h"
 
 namespace tarbik::testing {
 

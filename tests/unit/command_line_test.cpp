@@ -9,7 +9,7 @@
 
 #include "app/batch_times.h"
 #include "app/text_out.h"
-#include "console/clock_time.h"
+#include "base/clock_time.h"
 #include "sheet/sheet_check.h"
 #include "support/fakes.h"
 #include "support/scratch_file.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "console/letters.h"
+#include "base/letters.h"
 
 namespace tarbik::windows {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/letters.h"
+#include "base/letters.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "console/utf8.h"
+#include "base/utf8.h"
 #include "support/fakes.h"
 #include "terminal/ansi_terminal.h"
 

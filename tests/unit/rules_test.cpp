@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/generator.h"
+#include "base/generator.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"

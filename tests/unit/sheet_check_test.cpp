@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/clock_time.h"
-#include "console/text_file.h"
+#include "base/clock_time.h"
+#include "base/text_file.h"
 #include "rules/dice.h"
 #include "sheet/export_file.h"
 #include "support/characters.h"

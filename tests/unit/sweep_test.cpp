@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/generator.h"
+#include "base/generator.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"

@@ -1,7 +1,7 @@
 // The local time of day and a pause, from the system clock.
 #pragma once
 
-#include "console/clock.h"
+#include "base/clock.h"
 
 namespace tarbik {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "console/file_system.h"
+#include "base/file_system.h"
 
 namespace tarbik {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "console/clock.h"
+#include "base/clock.h"
 
 namespace tarbik {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/letter_case.h"
+#include "base/letter_case.h"
 
 namespace tarbik {
 

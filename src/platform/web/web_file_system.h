@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/file_system.h"
+#include "base/file_system.h"
 
 namespace tarbik {
 

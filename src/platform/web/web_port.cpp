@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/letters.h"
+#include "base/letters.h"
 
 namespace tarbik {
 

@@ -1,7 +1,7 @@
 // The clock on Windows: local time of day and pauses.
 #pragma once
 
-#include "console/clock.h"
+#include "base/clock.h"
 
 namespace tarbik {
 

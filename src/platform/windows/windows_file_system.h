@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/file_system.h"
+#include "base/file_system.h"
 
 namespace tarbik {
 

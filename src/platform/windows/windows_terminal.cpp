@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "console/keys.h"
-#include "console/letters.h"
+#include "base/letters.h"
 
 namespace tarbik {
 

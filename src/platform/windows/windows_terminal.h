@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/clock.h"
+#include "base/clock.h"
 
 namespace tarbik {
 

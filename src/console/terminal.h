@@ -1,6 +1,6 @@
 // The console's seams to the platform: the terminal (screens out, keys in)
-// here, the clock (console/clock.h) and the file system
-// (console/file_system.h), which the command line uses without a terminal.
+// here, the clock (base/clock.h) and the file system
+// (base/file_system.h), which the command line uses without a terminal.
 // Each platform implements them in src/platform/<name>/, the POSIX and web
 // terminals with the ANSI terminal of src/terminal/; tests drive the console
 // through their own.
@@ -11,8 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/file_system.h"
+#include "base/clock.h"
+#include "base/file_system.h"
 #include "console/keys.h"
 
 namespace tarbik {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
+#include "base/clock.h"
 
 namespace tarbik {
 

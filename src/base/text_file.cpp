@@ -1,8 +1,8 @@
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 #include <algorithm>
 
-#include "console/number.h"
+#include "base/number.h"
 
 namespace tarbik {
 

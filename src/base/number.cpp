@@ -1,4 +1,4 @@
-#include "console/number.h"
+#include "base/number.h"
 
 #include <charconv>
 #include <cstdint>
