@@ -23,6 +23,11 @@ struct View;
 struct TerminalSize {
     int columns = 80;
     int rows = 25;
+    // Whether the small window's notice takes a row of the window. A window
+    // whose owner tells that the window is small in its own way, or not at
+    // all (the web page, which fits the window to its room), gives every
+    // row to the screen.
+    bool notice_row = true;
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 

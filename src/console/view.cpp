@@ -28,7 +28,7 @@ View view_for(TerminalSize size, const Screen& screen, bool typing) {
 
     View view;
     int rows = size.rows;
-    if ((size.columns < Screen::kColumns || bottom + 1 > size.rows) && size.rows > 1) {
+    if ((size.columns < Screen::kColumns || bottom + 1 > size.rows) && size.rows > 1 && size.notice_row) {
         // The notice goes below the screen, or takes the terminal's last row.
         view.notice = kSmallWindowNotice;
         if (rows > Screen::kRows) {

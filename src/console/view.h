@@ -37,7 +37,8 @@ inline constexpr std::string_view kSmallWindowNotice = "Okno je male: Tarbik pot
 
 // The view of `screen` in a window of `size`. The last row that holds text
 // is in sight, and so is the cursor while a line is typed; a window that
-// cannot show the whole screen gives a row to the notice. Otherwise the view
+// cannot show the whole screen gives a row to the notice (unless its size
+// says the notice takes none: then there is no notice). Otherwise the view
 // keeps the text in sight rather than follow the cursor: in a window of 24
 // rows the cursor below the sheet is hidden.
 View view_for(TerminalSize size, const Screen& screen, bool typing);

@@ -100,5 +100,38 @@ TEST(View, ALineTypedAboveMoreTextThanTheWindowHoldsStaysInSight) {
     EXPECT_FALSE(waiting.cursor_shown);
 }
 
+TEST(View, AWindowWhoseNoticeTakesNoRowGivesEveryRowToTheScreen) {
+    // The web page's window: the same windows as above, less the notice.
+    struct Case {
+        const char* what;
+        TerminalSize size;
+        int text_rows, cursor_row, cursor_column;
+        bool typing;
+        int top, rows, shown_row;  // shown_row -1: the cursor hidden
+    };
+    const Case cases[] = {
+        {"narrow, all rows", {40, 25, false}, 9, 9, 26, true, 0, 25, 9},
+        {"narrow and tall", {45, 38, false}, 10, 10, 5, false, 0, 25, 10},
+        {"short: the last text row on the last row", {80, 10, false}, 20, 20, 0, false, 10, 10, -1},
+        {"short: typing below the text", {60, 12, false}, 3, 20, 2, true, 9, 12, 11},
+    };
+    for (const Case& c : cases) {
+        const Screen screen = make_screen(c.text_rows, c.cursor_row, c.cursor_column);
+        const View view = view_for(c.size, screen, c.typing);
+        EXPECT_EQ(view.notice_row, -1) << c.what;
+        EXPECT_TRUE(view.notice.empty()) << c.what;
+        EXPECT_EQ(view.top, c.top) << c.what;
+        EXPECT_EQ(view.rows, c.rows) << c.what;
+        EXPECT_EQ(view.cursor_shown, c.shown_row >= 0) << c.what;
+        if (c.shown_row >= 0) {
+            EXPECT_EQ(view.cursor_row, c.shown_row) << c.what;
+        }
+        // With the notice in the window, the same window loses a row to it.
+        TerminalSize with_notice = c.size;
+        with_notice.notice_row = true;
+        EXPECT_GE(view_for(with_notice, screen, c.typing).notice_row, 0) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tarbik

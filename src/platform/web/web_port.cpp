@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/letters.h"
@@ -13,6 +14,10 @@ namespace {
 // What the page's read gives besides a byte count.
 constexpr int kReadTimeout = -1;
 constexpr int kReadBreak = -2;
+constexpr int kReadResized = -3;
+// The most columns or rows that the page's window is taken to have: what
+// the page says is bounded before the view uses it.
+constexpr int kMostCells = 255;
 
 // The page's side of the seam is Module.tarbikHost (web/page.js).
 EM_ASYNC_JS(int, tarbik_web_read, (std::uint8_t* buffer, int size, int timeout_ms), {
@@ -20,6 +25,13 @@ EM_ASYNC_JS(int, tarbik_web_read, (std::uint8_t* buffer, int size, int timeout_m
     if (typeof got === "number") return got;
     HEAPU8.set(got, buffer);
     return got.length;
+});
+
+// The page's window as columns * 256 + rows; 0 when the page says nothing usable.
+EM_JS(int, tarbik_web_size, (), {
+    const size = Module.tarbikHost.size ? Module.tarbikHost.size() : null;
+    if (!Array.isArray(size) || size.length !== 2 || !size.every(Number.isInteger)) return 0;
+    return (Math.min(Math.max(size[0], 0), 255) << 8) | Math.min(Math.max(size[1], 0), 255);
 });
 
 EM_JS(int, tarbik_web_break_pending, (), { return Module.tarbikHost.breakPending() ? 1 : 0; });
@@ -42,8 +54,18 @@ WebPort::~WebPort() { restore(); }
 InputResult WebPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
     const int got = tarbik_web_read(buffer.data(), static_cast<int>(buffer.size()), timeout_ms);
     if (got == kReadBreak) return {InputStatus::Break, 0};
+    if (got == kReadResized) return {InputStatus::Resized, 0};
     if (got == kReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
     return {InputStatus::Data, static_cast<std::size_t>(got)};
+}
+
+TerminalSize WebPort::size() const {
+    const int got = tarbik_web_size();
+    const int columns = std::clamp(got >> 8, 0, kMostCells);
+    const int rows = std::clamp(got & 0xFF, 0, kMostCells);
+    // Nothing usable: the screen's own size, as the page's terminal opens.
+    if (columns == 0 || rows == 0) return {.columns = 80, .rows = 25, .notice_row = false};
+    return {.columns = columns, .rows = rows, .notice_row = false};
 }
 
 bool WebPort::break_pending() const { return tarbik_web_break_pending() != 0; }

@@ -17,8 +17,11 @@ public:
 
     // xterm.js speaks UTF-8 and has the sixteen colours of SGR 30-37 and 90-97.
     TerminalTraits traits() const override { return {}; }
-    // The page's terminal is the 80 x 25 screen and never changes its size.
-    TerminalSize size() const override { return {}; }
+    // The window that the page fits to its room (80 x 25 on a desk, fewer
+    // columns and rows on a phone), as the page says it; a change of it
+    // comes as a read that gives Resized. The small window's notice takes
+    // no row: the page has fitted the window to all the room there is.
+    TerminalSize size() const override;
     InputResult read(std::span<std::uint8_t> buffer, int timeout_ms) override;
     bool break_pending() const override;
     void discard_input() override;
