@@ -9,15 +9,17 @@
 "use strict";
 
 (() => {
-  // The sixteen colours of the PC's text screen in xterm.js's order of the
-  // SGR colours: the PC's brown stands where a terminal has dark yellow.
-  const PC_THEME = {
-    foreground: "#aaaaaa", background: "#000000", cursor: "#aaaaaa", cursorAccent: "#000000",
-    black: "#000000", red: "#aa0000", green: "#00aa00", yellow: "#aa5500",
-    blue: "#0000aa", magenta: "#aa00aa", cyan: "#00aaaa", white: "#aaaaaa",
-    brightBlack: "#555555", brightRed: "#ff5555", brightGreen: "#55ff55", brightYellow: "#ffff55",
-    brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
-  };
+  // The sixteen colours of the PC's text screen (index.html's --pc0 to
+  // --pc15, by the PC's numbers) in xterm.js's order of the SGR colours:
+  // the PC's blue is 1 where a terminal's is 4, and the PC's brown stands
+  // where a terminal has dark yellow.
+  const PC_OF_SGR = { black: 0, red: 4, green: 2, yellow: 6, blue: 1, magenta: 5, cyan: 3, white: 7 };
+  const pcColour = (n) => getComputedStyle(document.documentElement).getPropertyValue(`--pc${n}`).trim();
+  const PC_THEME = { foreground: pcColour(7), background: pcColour(0), cursor: pcColour(7), cursorAccent: pcColour(0) };
+  for (const [name, n] of Object.entries(PC_OF_SGR)) {
+    PC_THEME[name] = pcColour(n);
+    PC_THEME[`bright${name[0].toUpperCase()}${name.slice(1)}`] = pcColour(n + 8);
+  }
   // Monospace fonts that have the box-drawing line of the sheet's separator.
   const FONT = '"DejaVu Sans Mono", "Liberation Mono", "Cascadia Mono", Menlo, Consolas, "Courier New", monospace';
   const CTRL_C = 3;  // stands for Ctrl-Break
@@ -27,13 +29,21 @@
   // What a read gives instead of bytes (as the program's WebPort reads it).
   const READ_TIMEOUT = -1;
   const READ_BREAK = -2;
-  // Font sizes in CSS pixels: the screen is never drawn smaller than the
-  // least, and below the legible size a phone held upright is asked to turn.
+  const READ_RESIZED = -3;
+  // Font sizes in CSS pixels: the whole screen is never drawn smaller than
+  // the least font of the screen it is on (leastFont), and no font is tried
+  // below LEAST_FONT.
   const LEAST_FONT = 4;
-  const LEGIBLE_FONT = 10;
   const START_FONT = 16;
+  const UPRIGHT_FONT = 14;
+  const NARROW_UPRIGHT_FONT = 13;
+  const SIDEWAYS_FONT = 12;
+  const WIDE_PHONE = 390;  // CSS pixels across a phone held upright that take the upright font
+  // The program's screen; a window narrower than it may have more rows, for
+  // the rows that the program's view wraps (no more than MOST_ROWS).
   const COLS = 80;
   const ROWS = 25;
+  const MOST_ROWS = 100;
   // Where the program's run stands (RunState::Stage of src/app/program.h).
   const STAGE_MENU = 1;
   const STAGE_SHEET = 4;
@@ -72,55 +82,90 @@
     return;
   }
 
-  // --- The screen as large as the window allows ------------------------------
+  // --- The screen's window fitted to the room --------------------------------
 
-  // The screen's box at a font size, in CSS pixels, as xterm.js draws it:
-  // cells of the font's "W", measured in a canvas as xterm.js measures them
-  // (its height rounded up to device pixels), so that a size is tried
-  // without a layout and the terminal draws only the one chosen. A browser
-  // without the font's line in a canvas tries it on the terminal itself.
+  // The screen's box at a font size for a window of `cols` x `rows`, in CSS
+  // pixels, as xterm.js draws it: cells of the font's "W", measured in a
+  // canvas as xterm.js measures them (its height rounded up to device
+  // pixels), so that a size is tried without a layout and the terminal draws
+  // only the one chosen. A browser without the font's line in a canvas tries
+  // it on the terminal itself.
   const fontMetrics = document.createElement("canvas").getContext("2d");
   const linesMeasured = "fontBoundingBoxAscent" in fontMetrics.measureText("W");
-  function screenAt(size, ratio) {
+  function screenAt(size, ratio, cols = COLS, rows = ROWS) {
     if (!linesMeasured) {
       term.options.fontSize = size;
-      return screenBox.getBoundingClientRect();
+      const box = screenBox.getBoundingClientRect();
+      return { width: box.width * cols / term.cols, height: box.height * rows / term.rows };
     }
     fontMetrics.font = `${size}px ${FONT}`;
     const glyph = fontMetrics.measureText("W");
     const row = Math.ceil((glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent) * ratio);
-    return { width: Math.round(glyph.width * COLS), height: Math.round(row * ROWS / ratio) };
+    return { width: Math.round(glyph.width * cols), height: Math.round(row * rows / ratio) };
+  }
+
+  // The least font at which the page's window is read on this screen: on a
+  // phone held upright 14 CSS pixels (13 on the narrowest ones), sideways or
+  // on a desk 12; with the phone's keyboard open, the window is less tall
+  // and the font stays.
+  function leastFont() {
+    if (window.innerHeight <= window.innerWidth) return SIDEWAYS_FONT;
+    return window.innerWidth >= WIDE_PHONE ? UPRIGHT_FONT : NARROW_UPRIGHT_FONT;
+  }
+
+  // The font for cells `cell` device pixels wide: a font's advance is not
+  // quite in proportion to its size. The screen lies on whole device
+  // pixels: its cells a whole number of them wide (the font's size chosen
+  // for it; xterm.js makes their height whole itself) and its corner on one
+  // (fitScreen), so that no stroke of a glyph (the sheet's separator) is
+  // spread half lit over two rows or columns of pixels.
+  function fontFor(cell, ratio) {
+    const cellAt = (size) => (screenAt(size, ratio).width / COLS) * ratio;  // in device pixels
+    let size = Math.max(LEAST_FONT, cell / (cellAt(START_FONT) / START_FONT));
+    for (let tries = 0; tries < 3; tries++) {
+      const drawn = cellAt(size);
+      if (size === LEAST_FONT || Math.abs(drawn - cell) < 0.005) break;
+      size = Math.max(LEAST_FONT, size * cell / drawn);
+    }
+    return size;
   }
 
   // The largest font at which all 80 columns and 25 rows fit the space that
-  // the page's own lines leave; the screen's cells scale with it. The screen
-  // lies on whole device pixels: its cells a whole number of them wide (the
-  // font's size chosen for it; xterm.js makes their height whole itself) and
-  // its corner on one (fitScreen), so that no stroke of a glyph (the sheet's
-  // separator) is spread half lit over two rows or columns of pixels.
+  // the page's own lines leave; the screen's cells scale with it.
   function fittedFont({ width, height, ratio }) {
     const box = screenAt(START_FONT, ratio);
-    const cellAt = (size) => (screenAt(size, ratio).width / COLS) * ratio;  // in device pixels
-    const perSize = cellAt(START_FONT) / START_FONT;
-    // The font for a cell `cell` device pixels wide: a font's advance is not
-    // quite in proportion to its size.
-    const fontFor = (cell) => {
-      let size = Math.max(LEAST_FONT, cell / perSize);
-      for (let tries = 0; tries < 3; tries++) {
-        const drawn = cellAt(size);
-        if (size === LEAST_FONT || Math.abs(drawn - cell) < 0.005) break;
-        size = Math.max(LEAST_FONT, size * cell / drawn);
-      }
-      return size;
-    };
     const fits = (drawn) => drawn.width <= width && drawn.height <= height;
     let cell = Math.floor((box.width / COLS) * ratio * Math.min(width / box.width, height / box.height));
-    let size = fontFor(cell);
+    let size = fontFor(cell, ratio);
     while (size > LEAST_FONT && !fits(screenAt(size, ratio))) {
       cell -= 1;
-      size = fontFor(cell);
+      size = fontFor(cell, ratio);
     }
     return size;
+  }
+
+  // The window for the room: the whole 80 x 25 screen where it fits at the
+  // least font or larger (as near as whole device pixels come), at the
+  // largest font that it fits; otherwise the columns and rows that fit at
+  // the least font (the program's view wraps its rows to the columns and
+  // shows the part with the cursor).
+  function fittedWindow(room) {
+    const { ratio } = room;
+    const least = leastFont();
+    // The least font's cell in device pixels, which lies between two whole
+    // ones: the narrower of them still takes the whole screen.
+    const leastCell = (screenAt(least, ratio).width / COLS) * ratio;
+    const whole = fittedFont(room);
+    if ((screenAt(whole, ratio).width / COLS) * ratio >= Math.floor(leastCell + 0.01) - 0.01) {
+      return { font: whole, cols: COLS, rows: ROWS };
+    }
+    let cell = Math.ceil(leastCell - 0.01);
+    let font = fontFor(cell, ratio);
+    while (font < least - 0.01) font = fontFor(++cell, ratio);
+    const box = screenAt(font, ratio);
+    const cols = Math.max(1, Math.min(COLS, Math.floor(room.width / (box.width / COLS) + 0.001)));
+    const rows = Math.max(1, Math.min(cols < COLS ? MOST_ROWS : ROWS, Math.floor(room.height / (box.height / ROWS) + 0.001)));
+    return { font, cols, rows };
   }
 
   // The stage's size (the keys to tap shown on a touch screen) and device
@@ -131,25 +176,24 @@
     return room.width && room.height ? room : null;
   }
 
-  // The screen fitted and placed once for each room it is given.
+  // The screen fitted and placed once for each room it is given; a window
+  // of another size is told to the program, which shows its screen anew.
   let fittedTo = "";
   function fitScreen() {
     const room = stageRoom();
-    if (!room || Object.values(room).join() === fittedTo) return;
-    fittedTo = Object.values(room).join();
+    if (!room || `${Object.values(room)},${leastFont()}` === fittedTo) return;
+    fittedTo = `${Object.values(room)},${leastFont()}`;
     const { ratio } = room;
-    const size = fittedFont(room);
-    term.options.fontSize = size;
+    const fit = fittedWindow(room);
+    term.options.fontSize = fit.font;
+    if (fit.cols !== term.cols || fit.rows !== term.rows) {
+      term.resize(fit.cols, fit.rows);
+      keyboard?.resize();
+    }
     screenElement.style.transform = "";
     const placed = screenBox.getBoundingClientRect();
     const shift = (at) => Math.round(at * ratio) / ratio - at;
     screenElement.style.transform = `translate(${shift(placed.left)}px, ${shift(placed.top)}px)`;
-    const turn = size < LEGIBLE_FONT && window.innerHeight > window.innerWidth;
-    if (turn !== !notice.hidden) {
-      notice.textContent = turn ? "Otoc telefon na sirku" : "";
-      notice.hidden = !turn;
-      fitScreen();  // the line takes its height from the screen's
-    }
   }
 
   let fitting = 0;
@@ -161,17 +205,24 @@
   // --- Keys to tap -------------------------------------------------------------
 
   const coarsePointer = window.matchMedia("(any-pointer: coarse)");
+  const finePointer = window.matchMedia("(any-pointer: fine)");
   function touchScreen() {
     return coarsePointer.matches || navigator.maxTouchPoints > 0;
+  }
+  // A touch screen and no mouse or touchpad: a phone or a tablet, whose
+  // keyboard is on the screen.
+  function touchAlone() {
+    return touchScreen() && !finePointer.matches;
   }
 
   Terminal.strings.promptLabel = "Vstup programu Tarbik";
   Terminal.strings.tooMuchOutput = "Textu je prilis mnoho na precteni, projdete radky po jednom";
   // Opened at the size that fits, so that the terminal draws its first screen once.
   const firstRoom = stageRoom();
+  const firstFit = firstRoom && linesMeasured ? fittedWindow(firstRoom) : { font: START_FONT, cols: COLS, rows: ROWS };
   const term = new Terminal({
-    cols: COLS, rows: ROWS, scrollback: 0, theme: PC_THEME, fontFamily: FONT,
-    fontSize: firstRoom && linesMeasured ? fittedFont(firstRoom) : START_FONT,
+    cols: firstFit.cols, rows: firstFit.rows, scrollback: 0, theme: PC_THEME, fontFamily: FONT,
+    fontSize: firstFit.font,
     cursorBlink: false, drawBoldTextInBrightColors: false,
     screenReaderMode: new URLSearchParams(location.search).get("ctecka") === "1",
   });
@@ -181,14 +232,30 @@
 
   // Keys typed and not yet read, and a Ctrl-C until the program has acted on
   // it. Ctrl-C drops the keys typed before it, as a terminal's interrupt does.
+  // A new size of the window is told to the program's next read, before keys.
   class Keyboard {
-    constructor() {
-      this.chunks = [];
+    constructor(chunks = []) {
+      this.chunks = chunks;
       this.breakPending = false;
+      this.resizePending = false;
       this.wake = null;
     }
 
+    resize() {
+      this.resizePending = true;
+      if (this.wake) this.wake();
+    }
+
+    // What a read gives first: a break, a new size, or null for the keys.
+    event() {
+      if (this.breakPending) return READ_BREAK;
+      if (!this.resizePending) return null;
+      this.resizePending = false;
+      return READ_RESIZED;
+    }
+
     type(bytes) {
+      if (!bytes.length) return;
       if (bytes.includes(CTRL_C)) {
         this.chunks = [];
         this.breakPending = true;
@@ -210,14 +277,15 @@
 
     // Bytes, or READ_BREAK, or READ_TIMEOUT after timeoutMs (never when negative).
     read(max, timeoutMs) {
-      if (this.breakPending) return Promise.resolve(READ_BREAK);
+      const now = this.event();
+      if (now !== null) return Promise.resolve(now);
       if (this.chunks.length) return Promise.resolve(this.take(max));
       return new Promise((resolve) => {
         let timer = null;
         this.wake = () => {
           this.wake = null;
           clearTimeout(timer);
-          resolve(this.breakPending ? READ_BREAK : this.take(max));
+          resolve(this.event() ?? this.take(max));
         };
         if (timeoutMs >= 0) {
           timer = setTimeout(() => {
@@ -257,6 +325,15 @@
   }
 
   const page = { term, state: "loading", status: null, runs: 0 };
+
+  // The painted first screen gives way to the terminal once the program's
+  // own is on it (or there is none to wait for).
+  function showTerminal() {
+    if (!stage.classList.contains("loading")) return;
+    stage.classList.remove("loading");
+    $("first").remove();
+    $("loading").hidden = true;
+  }
   window.tarbikPage = page;
   let keyboard = null;
 
@@ -301,9 +378,13 @@
   // --- Copying -----------------------------------------------------------------
 
   // Ctrl+C over a selection is the browser's copy (xterm.js hands it the
-  // selected text); without a selection it is the terminal's Ctrl-C.
-  term.attachCustomKeyEventHandler((event) =>
-    !(event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "c" && term.hasSelection()));
+  // selected text); without a selection it is the terminal's Ctrl-C. Tab
+  // and Shift+Tab are the browser's, as on any page: they move the focus
+  // from the terminal to the page's controls and back.
+  term.attachCustomKeyEventHandler((event) => {
+    if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) return false;
+    return !(event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === "c" && term.hasSelection());
+  });
 
   // The 25 rows as shown, each without its trailing blanks.
   function screenText() {
@@ -329,10 +410,12 @@
     }
   }
 
-  // After a click below the screen the keys go to the program again; on a
-  // touch screen that would open the phone's keyboard, which waits for a tap.
+  // After a click below the screen the keys go to the program again. Where
+  // a touch screen is the only pointer (a phone, a tablet) that would open
+  // the phone's keyboard, which waits for a tap on the screen instead; a
+  // touch laptop has a mouse or touchpad and a keyboard of its own.
   function keysBack() {
-    if (!touchScreen()) term.focus();
+    if (!touchAlone()) term.focus();
   }
 
   $("copy").addEventListener("click", async () => {
@@ -444,6 +527,7 @@
 
   async function ended(text) {
     keyboard = null;
+    showTerminal();
     // The line below the screen comes once xterm.js has shown the last frame.
     await new Promise((shown) => term.write("", shown));
     page.state = "ended";
@@ -469,11 +553,18 @@
     showStage();
     term.reset();
     // Not on a touch screen: "Spustit znovu" would open the phone's keyboard.
+    // The keys typed while the page loaded come first, then the terminal's.
+    const typedAhead = page.runs === 1 ? window.tarbikTypedAhead?.take() ?? "" : "";
     keysBack();
-    keyboard = new Keyboard();
+    keyboard = new Keyboard(typedAhead ? [encoder.encode(typedAhead)] : []);
     const host = {
-      read: (max, timeoutMs) => keyboard.read(max, timeoutMs),
+      read: (max, timeoutMs) => {
+        // The program waits for its first key: what it has written is its first screen.
+        term.write("", showTerminal);
+        return keyboard.read(max, timeoutMs);
+      },
       breakPending: () => keyboard.breakPending,
+      size: () => [term.cols, term.rows],
       discardInput: () => keyboard.discard(),
       write: (bytes) => term.write(bytes, () => {
         keepOffline();
@@ -520,6 +611,7 @@
   // The page's lines come and go (a new build offered, the buttons of a sheet).
   new ResizeObserver(fitSoon).observe(stage);
   coarsePointer.addEventListener("change", fitSoon);
+  finePointer.addEventListener("change", fitSoon);
   fitScreen();
   start();
 })();
