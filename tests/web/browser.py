@@ -101,11 +101,14 @@ def screenshot_path(name: str) -> str:
 
 class PageServer:
     """Serves a folder on 127.0.0.1 at a free port and records each path
-    asked for; the paths in `missing` are answered 404."""
+    asked for; the paths in `missing` are answered 404, those in `held` only
+    once release() is called (a file still on its way over a slow link)."""
 
-    def __init__(self, folder: str, missing: tuple[str, ...] = ()) -> None:
+    def __init__(self, folder: str, missing: tuple[str, ...] = (), held: tuple[str, ...] = ()) -> None:
         self.requests: list[str] = []
         requests = self.requests
+        self.released = threading.Event()
+        released = self.released
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
@@ -115,6 +118,8 @@ class PageServer:
                 if self.path in missing:
                     self.send_error(404)
                     return
+                if self.path in held:
+                    released.wait(DEFAULT_TIMEOUT * 4)
                 super().do_GET()
 
             def log_message(self, *args: object) -> None:
@@ -128,7 +133,12 @@ class PageServer:
     def url(self) -> str:
         return f"http://127.0.0.1:{self.server.server_address[1]}/"
 
+    def release(self) -> None:
+        """Answers the held requests, and every one after them."""
+        self.released.set()
+
     def close(self) -> None:
+        self.released.set()
         self.server.shutdown()
         self.server.server_close()
 
@@ -251,12 +261,18 @@ _TMUX_KEYS = {
 }
 
 
-def chromium_options(user_data_dir: str, download_dir: str) -> webdriver.ChromeOptions:
+# Blink's pointers of a touch laptop: a touch screen (coarse) beside a
+# touchpad or mouse (fine, the primary one), with hover.
+TOUCH_LAPTOP = ("--blink-settings=availablePointerTypes=6,primaryPointerType=4,"
+                "availableHoverTypes=6,primaryHoverType=4")
+
+
+def chromium_options(user_data_dir: str, download_dir: str, extra: tuple[str, ...] = ()) -> webdriver.ChromeOptions:
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "chromium"
     flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--window-size=1024,768",
-             f"--user-data-dir={user_data_dir}"]
+             f"--user-data-dir={user_data_dir}", *extra]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
     for flag in flags:
@@ -275,12 +291,15 @@ class Session(Waits):
     throughout; timezone: the page's time zone (an IANA name); missing:
     paths that the server does not have; size: the window's (width,
     height) in CSS pixels, with `scale` device pixels to one; touch: a touch
-    screen (a phone's: taps, no mouse); query: added to the page's address;
-    folder: the page's folder to serve, when not the build's."""
+    screen (a phone's: taps, no mouse); touch_laptop: a touch screen beside
+    a touchpad and a keyboard; query: added to the page's address; folder:
+    the page's folder to serve, when not the build's; held: paths that the
+    server answers only once release() is called."""
 
     def __init__(self, *, frozen_ms: int | None = None, timezone: str | None = None,
                  missing: tuple[str, ...] = (), size: tuple[int, int] | None = None, scale: float = 1,
-                 touch: bool = False, query: str = "", folder: str | None = None) -> None:
+                 touch: bool = False, touch_laptop: bool = False, query: str = "", folder: str | None = None,
+                 held: tuple[str, ...] = ()) -> None:
         self.tmp = tempfile.mkdtemp(prefix="tarbik-web-")
         self.downloads = os.path.join(self.tmp, "downloads")
         os.makedirs(self.downloads)
@@ -290,6 +309,8 @@ class Session(Waits):
         self.size = size
         self.scale = scale
         self.touch = touch
+        self.touch_laptop = touch_laptop
+        self.held = held
         self.query = query
         self.folder = folder
         self.server: PageServer | None = None
@@ -309,10 +330,13 @@ class Session(Waits):
         self.close()
 
     def start(self) -> None:
-        self.server = PageServer(self.folder or page_dir(), self.missing)
+        self.server = PageServer(self.folder or page_dir(), self.missing, self.held)
         service = Service(shutil.which("chromedriver") or "chromedriver", popen_kw={"start_new_session": True})
-        self.driver = webdriver.Chrome(service=service,
-                                       options=chromium_options(os.path.join(self.tmp, "profile"), self.downloads))
+        extra = (TOUCH_LAPTOP, "--touch-events=enabled") if self.touch_laptop else ()
+        options = chromium_options(os.path.join(self.tmp, "profile"), self.downloads, extra)
+        if self.held:
+            options.page_load_strategy = "none"  # the page does not finish loading while a file is held
+        self.driver = webdriver.Chrome(service=service, options=options)
         self.browser_session = service.process.pid
         reaper.guard(sessions=[self.browser_session], folders=[self.tmp], key=self._guard)
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads})
@@ -351,6 +375,23 @@ class Session(Waits):
         """Literal text, key by key."""
         if text:
             self._keyboard().send_keys(text)
+
+    def press(self, *keys: str) -> None:
+        """Keys pressed wherever the focus is (Selenium's keys, as Keys.TAB),
+        as a person types without first clicking anything."""
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def press_shifted(self, key: str) -> None:
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(key).key_up(Keys.SHIFT).perform()
+
+    def focused(self) -> str:
+        """The focused element: its id, or the xterm.js text field's class."""
+        return self.driver.execute_script(
+            "const e = document.activeElement; return e.id || e.className || e.tagName;")
+
+    def release(self) -> None:
+        """Answers the held requests."""
+        self.server.release()
 
     def keys(self, *names: str) -> None:
         """Keys by their tmux names (Enter, Escape, C-c, Up, F5, ...)."""
@@ -416,7 +457,8 @@ class Session(Waits):
         state = self._state()
         del state["rows"]
         ended = self.driver.find_element(By.ID, "ended")
-        state["ended_line"] = ended.text if ended.is_displayed() else None
+        # Its words, however the line is wrapped (beside the screen, in a narrow column).
+        state["ended_line"] = " ".join(ended.text.split()) if ended.is_displayed() else None
         return state
 
     def box(self, selector: str) -> dict | None:

@@ -45,7 +45,8 @@ class Touch(unittest.TestCase):
             self.assertEqual(len(sizes), len(KEYS))
             for width, height in sizes:
                 self.assertGreaterEqual(min(width, height), 40, sizes)
-            self.assertLessEqual(s.box(".xterm-screen")["bottom"], s.box("#keys")["top"])
+            # Held sideways, the keys stand beside the screen.
+            self.assertLessEqual(s.box(".xterm-screen")["right"], s.box("#keys")["left"])
             first = len(s.reads())
             for label, key in KEYS:
                 with self.subTest(key=label):
