@@ -122,6 +122,33 @@ class Fitting(unittest.TestCase):
                 self.assertFalse(s.screen().contains("Okno je male"), "the notice takes no row")
                 s.screenshot(f"phone-{size[0]}x{size[1]}-menu")
 
+    def test_upright_the_whole_sheet_and_its_action_line_are_in_view(self):
+        with Session(size=(390, 844), scale=3, touch=True) as s:
+            menu = s.wait_for("Stiskni klavesu (Enter/Esc)", what="the main menu")
+            # The sheet's action line is whole only where the view wraps long rows.
+            if menu.row(1).rstrip() == screens.MENU_TITLE.rstrip()[:len(menu.row(1).rstrip())] and \
+                    not menu.row(2).strip():
+                self.skipTest("the program's view cuts long rows rather than wrap them")
+            s.keys("Enter")
+            s.wait_for("Napis cislo od 1 do 7 ->", what="the race prompt")
+            screens.answer(s, "3", lambda sc: sc.contains("-> 3"))
+            s.wait_for("Napis cislo od 1 do 5 ->", what="the profession prompt")
+            screens.answer(s, "1", lambda sc: sc.contains("-> 1"))
+            screen = s.wait_for(lambda sc: sc.contains("(K)"), what="the sheet")
+            cols = window_of(s)[0]
+            # The sheet's rows as they are (none is wider than the window),
+            # the separator cut to the width, and the action line wrapped below it.
+            rows = screen.rows
+            for row, pattern, _, _ in screens.SHEET_ROWS[:22]:
+                self.assertRegex(rows[row - 1], f"^{pattern}$", screen.dump())
+            self.assertEqual(rows[22], screens.SEPARATOR[:cols], screen.dump())
+            wrapped = [r for r in rows[23:] if r]
+            self.assertGreater(len(wrapped), 1, screen.dump())
+            self.assertEqual(" ".join(wrapped), screens.ACTION_PROMPT, screen.dump())
+            self.assertTrue(screen.cursor_visible, "the cursor below the action line")
+            self.assertLessEqual(s.box(".xterm-screen")["bottom"], s.box("#keys")["top"], "above the touch keys")
+            s.screenshot("phone-390x844-sheet")
+
     def test_with_the_keyboard_open_the_prompt_and_the_name_stay_in_view(self):
         for name, size, opened, least in KEYBOARD_OPEN:
             with self.subTest(phone=name), Session(size=size, scale=3, touch=True) as s:
