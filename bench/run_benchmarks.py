@@ -74,6 +74,8 @@ GOAL_RSS_EXTRA_KIB = 512
 GOAL_WEB_GZIPPED_KB = 150
 GOAL_WEB_LOAD_RATIO = 1.3
 GOAL_WEB_SLOW_FIRST_RATIO = 1.4
+# The painted first screen on that link, beside xterm.js alone's first line.
+GOAL_WEB_PAINTED_RATIO = 0.6
 GOAL_WEB_SLOW_SECOND_MS = 1000
 GOAL_CLOCK_SEARCH_S = 1.0  # tarbik --overit: every time of the day, on one core
 
@@ -452,6 +454,16 @@ def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     rows.append(Row(f"Web page, first visit on a slow link, median of {len(page['runs'])} (page / xterm.js alone)",
                     f"{page['median']:.0f} / {bare['median']:.0f} ms (x{ratio:.2f})",
                     f"<= x{GOAL_WEB_SLOW_FIRST_RATIO}", ratio <= GOAL_WEB_SLOW_FIRST_RATIO))
+    painted = web["slow_painted_ms"]
+    ratio = painted["painted"]["median"] / bare["median"]
+    rows.append(Row(f"Web page, first visit on a slow link, the painted menu, median of {len(painted['painted']['runs'])}"
+                    " (page / xterm.js alone)", f"{painted['painted']['median']:.0f} / {bare['median']:.0f} ms (x{ratio:.2f})",
+                    f"<= x{GOAL_WEB_PAINTED_RATIO}", ratio <= GOAL_WEB_PAINTED_RATIO))
+    prompts = painted["race_prompt"]
+    came = sum(at is not None for at in prompts)
+    rows.append(Row("  Enter typed as the painted menu shows: the race prompt follows",
+                    f"{came} of {len(prompts)}" + (f", median {statistics.median(prompts):.0f} ms" if came == len(prompts) else ""),
+                    "every time", came == len(prompts)))
     second = web["slow_second_ms"]
     rows.append(Row(f"Web page, second visit on a slow link, from the kept files, median of {len(second['runs'])}",
                     f"{second['median']:.1f} ms", f"<= {GOAL_WEB_SLOW_SECOND_MS} ms",

@@ -9,12 +9,16 @@ load    from navigation to the main menu shown, in headless Chromium, beside
         bench/web_bare.html (xterm.js alone, one line): the time at which the
         line "Stiskni klavesu (Enter/Esc)" is first in the terminal's buffer,
         taken at the next animation frame; median of the runs, the two pages
-        taken in turn. With the cache off and the service worker bypassed
+        taken in turn. For the page also the time at which the line is first
+        in its painted first screen (index.html's own, before xterm.js and
+        the program have loaded), taken the same way. With the cache off and the service worker bypassed
         ("fast"), then on an emulated slow link ("slow": 400 kbit/s down,
         400 ms round trip), where a first visit has neither the cache nor a
         service worker, and a second visit of the page opens from the files
         its service worker kept (the HTTP cache off) and, last, with no
-        network at all.
+        network at all. On a first visit on the slow link the page is also
+        given an Enter as soon as its painted menu shows: whether the race
+        prompt follows, and when.
 Prints one JSON object.
 """
 
@@ -33,9 +37,13 @@ sys.path[:0] = [os.path.join(HERE, "..", "tests", "web"), os.path.join(HERE, "..
 
 from browser import FAST_LINK, OFFLINE, PageServer, chromium_options, write_hook  # noqa: E402
 from selenium import webdriver  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 
 NEEDLE = "Stiskni klavesu (Enter/Esc)"
+RACE_PROMPT = "Napis cislo od 1 do 7 ->"
 
 # After every write that xterm.js has parsed, looks for the line and notes the
 # time of the frame that shows it.
@@ -48,7 +56,30 @@ _WATCH = "window.__shownAt = null;\n" + write_hook(parsed="""
             requestAnimationFrame(() => { window.__shownAt = performance.now(); });
             return;
           }
-        }""" % json.dumps(NEEDLE))
+        }""" % json.dumps(NEEDLE)) + """
+window.__paintedAt = null;
+window.__racePromptAt = null;
+(function painted() {
+  const first = document.getElementById("first-screen");
+  if (first && first.textContent.includes(%s)) {
+    requestAnimationFrame(() => { window.__paintedAt = performance.now(); });
+    return;
+  }
+  requestAnimationFrame(painted);
+})();
+(function racePrompt() {
+  const term = window.tarbikPage && window.tarbikPage.term;
+  if (term) {
+    const buffer = term.buffer.active;
+    for (let y = 0; y < term.rows; y++) {
+      if (buffer.getLine(y).translateToString(true).includes(%s)) {
+        window.__racePromptAt = performance.now();
+        return;
+      }
+    }
+  }
+  requestAnimationFrame(racePrompt);
+})();""" % (json.dumps(NEEDLE), json.dumps(RACE_PROMPT))
 
 
 def page_weight(folder):
@@ -60,15 +91,41 @@ def page_weight(folder):
     return files
 
 
-def load_ms(driver, url, timeout=120):
-    driver.get(url)
+def wait_for(driver, url, name, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        shown = driver.execute_script("return window.__shownAt;")
+        try:
+            shown = driver.execute_script(f"return location.href === {json.dumps(url)} ? window.{name} : null;")
+        except WebDriverException:  # the page between two documents
+            shown = None
         if shown is not None:
             return shown
-        driver.execute_script("return new Promise((r) => setTimeout(r, 25));")
-    raise RuntimeError(f"{url}: the line was never shown")
+        time.sleep(0.025)
+    raise RuntimeError(f"{url}: {name} never came")
+
+
+def load_ms(driver, url, timeout=120):
+    driver.get(url)
+    return wait_for(driver, url, "__shownAt", timeout)
+
+
+def painted_load(driver, url, timeout=120):
+    """A first visit of the page: when its painted menu shows, an Enter typed
+    then, when the program's menu is in the terminal and when the race
+    prompt follows (None if it does not within the timeout)."""
+    origin = url.rstrip("/")
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "service_workers,cache_storage"})
+    # Not driver.get, which returns only once the whole page has loaded.
+    driver.get("about:blank")
+    driver.execute_script("location.href = arguments[0];", url)
+    painted = wait_for(driver, url, "__paintedAt", timeout)
+    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    shown = wait_for(driver, url, "__shownAt", timeout)
+    try:
+        prompt = wait_for(driver, url, "__racePromptAt", timeout)
+    except RuntimeError:
+        prompt = None
+    return painted, shown, prompt
 
 
 # Chromium's link of a slow mobile network: bytes per second, milliseconds.
@@ -127,6 +184,11 @@ def main():
                 # The page's service worker keeps its files after the menu is
                 # shown; that download is over before the next visit starts.
                 keep_page(driver)
+            painted = {"painted": [], "shown": [], "prompt": []}
+            for _ in range(args.slow_runs):
+                for name, at in zip(painted, painted_load(driver, servers["page"].url)):
+                    painted[name].append(at)
+                keep_page(driver)
             # The second visit: the service worker of a first one keeps the files.
             driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
             second = []
@@ -154,6 +216,10 @@ def main():
         "files": page_weight(page),
         "load_ms": {name: summary(t) for name, t in fast.items()},
         "slow_first_ms": {name: summary(t) for name, t in slow.items()},
+        "slow_painted_ms": {
+            "painted": summary(painted["painted"]), "shown": summary(painted["shown"]),
+            "race_prompt": painted["prompt"],
+        },
         "slow_second_ms": summary(second),
         "offline_ms": offline,
     }))
