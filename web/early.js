@@ -1,26 +1,21 @@
-// The first moments of the page, before xterm.js and the program have
-// loaded: index.html already shows the program's main menu (painted from
-// the program's own output when the page was built). Keys typed at it are
-// kept as the bytes the terminal would send, and page.js hands them to the
-// program's first run (window.tarbikTypedAhead.take(), which ends the
-// keeping). A link to a roll starts at its sheet, not at the menu: the
-// painted menu is not shown for it.
+// Before xterm.js and the program have loaded, index.html shows the main
+// menu painted at build time. Keys typed at it are kept as the bytes the
+// terminal sends, for page.js to give the first run (tarbikTypedAhead.take()
+// ends the keeping). A link to a roll starts at its sheet: no painted menu.
 "use strict";
 
 (() => {
   const KEY_BYTES = { Enter: "\r", Escape: "\x1b", Backspace: "\x7f" };
-  // More than anyone types in the seconds of a load; what comes after is dropped.
-  const MOST_KEPT = 64;
-  const LINK_VALUES = ["rasa", "povolani", "cas"];
-
+  const MOST_KEPT = 64;  // more than anyone types while the page loads
   const address = new URLSearchParams(location.search);
-  if (LINK_VALUES.some((name) => address.has(name))) document.documentElement.classList.add("link-start");
+  if (["rasa", "povolani", "cas"].some((name) => address.has(name))) {
+    document.documentElement.classList.add("link-start");
+  }
 
   let typed = "";
   function keep(event) {
-    // Keys for one of the page's controls, or with a modifier, are the browser's.
-    const target = event.target;
-    if (target !== document.body && target !== document.documentElement && target !== document) return;
+    // The keys of the page's controls, and keys with a modifier, are the browser's.
+    if (![document.body, document.documentElement, document].includes(event.target)) return;
     if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
     const bytes = KEY_BYTES[event.key] ?? ([...event.key].length === 1 ? event.key : null);
     if (bytes === null) return;

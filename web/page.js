@@ -552,9 +552,9 @@
     program = null;
     showStage();
     term.reset();
-    // Not on a touch screen: "Spustit znovu" would open the phone's keyboard.
     // The keys typed while the page loaded come first, then the terminal's.
     const typedAhead = page.runs === 1 ? window.tarbikTypedAhead?.take() ?? "" : "";
+    // Not on a touch screen alone: "Spustit znovu" would open the phone's keyboard.
     keysBack();
     keyboard = new Keyboard(typedAhead ? [encoder.encode(typedAhead)] : []);
     const host = {

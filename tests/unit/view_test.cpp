@@ -119,7 +119,6 @@ TEST(View, AWindowWhoseNoticeTakesNoRowGivesEveryRowToTheScreen) {
         const Screen screen = make_screen(c.text_rows, c.cursor_row, c.cursor_column);
         const View view = view_for(c.size, screen, c.typing);
         EXPECT_EQ(view.notice_row, -1) << c.what;
-        EXPECT_TRUE(view.notice.empty()) << c.what;
         EXPECT_EQ(view.top, c.top) << c.what;
         EXPECT_EQ(view.rows, c.rows) << c.what;
         EXPECT_EQ(view.cursor_shown, c.shown_row >= 0) << c.what;

@@ -284,6 +284,17 @@ class FirstScreen(unittest.TestCase):
             self.assertIsNone(s.box("#first"))
             self.assertIsNone(s.line_text("loading"))
 
+    def test_a_link_to_a_roll_paints_no_menu(self):
+        # Its run starts at the sheet: a menu painted meanwhile would be wrong.
+        with Session(size=(1280, 800), held=("/xterm.js",), query="?rasa=3&povolani=1&cas=12:34:56.78") as s:
+            s.wait_until(lambda: s.driver.execute_script(
+                "return document.documentElement.classList.contains('link-start');"), what="early.js at work")
+            self.assertIsNone(s.box("#first-screen"))
+            self.assertEqual(s.line_text("loading"), "Tarbik se nacita...")
+            s.release()
+            s.wait_until(lambda: s.driver.execute_script("return !!window.tarbikPage;"), what="page.js running")
+            s.wait_for(screens.at_sheet, what="the linked sheet")
+
     def test_painted_on_a_phone_at_its_font(self):
         with Session(size=(390, 844), scale=3, touch=True, held=("/xterm.js",)) as s:
             s.wait_until(lambda: s.box("#first-screen") is not None, what="the painted menu")
