@@ -14,7 +14,8 @@
   // the PC's blue is 1 where a terminal's is 4, and the PC's brown stands
   // where a terminal has dark yellow.
   const PC_OF_SGR = { black: 0, red: 4, green: 2, yellow: 6, blue: 1, magenta: 5, cyan: 3, white: 7 };
-  const pcColour = (n) => getComputedStyle(document.documentElement).getPropertyValue(`--pc${n}`).trim();
+  const rootStyle = getComputedStyle(document.documentElement);
+  const pcColour = (n) => rootStyle.getPropertyValue(`--pc${n}`).trim();
   const PC_THEME = { foreground: pcColour(7), background: pcColour(0), cursor: pcColour(7), cursorAccent: pcColour(0) };
   for (const [name, n] of Object.entries(PC_OF_SGR)) {
     PC_THEME[name] = pcColour(n);
