@@ -49,8 +49,8 @@ constexpr std::array<option, 10> kOptions{{
     {nullptr, 0, nullptr, 0},
 }};
 // The options of a roll.
-constexpr std::array<int, 6> kRollCodes{kRaceCode,   kProfessionCode, kCountCode,
-                                        kTimeCode,   kFormatCode,     kSeparatorCode};
+constexpr std::array<int, 6> kRollCodes{kRaceCode, kProfessionCode, kCountCode, kTimeCode, kFormatCode,
+                                        kSeparatorCode};
 
 // "-": every argument in its place, the ones that are not options too, so
 // that the order is the one given (POSIXLY_CORRECT or not); ":": a missing

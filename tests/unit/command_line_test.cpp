@@ -271,6 +271,24 @@ TEST(ParseCommandLine, ARollTakesNumbersNamesListsAndItsDefaults) {
     }
 }
 
+// A list may hold no more entries than a run has characters.
+TEST(ParseCommandLine, AListOfMoreEntriesThanARunTakesIsRefused) {
+    for (const std::int32_t entries : {kMostCharacters, kMostCharacters + 1}) {
+        std::string list = "1";
+        for (std::int32_t i = 1; i < entries; ++i) list += ",2";
+        const std::vector<const char*> arguments{"--rasa", "elf", "--povolani", list.c_str()};
+        const CommandLine line = parse_command_line(arguments);
+        if (entries <= kMostCharacters) {
+            EXPECT_EQ(line.request, kRoll);
+            EXPECT_EQ(line.roll.count, entries);
+        } else {
+            EXPECT_EQ(line.request, kError);
+            EXPECT_EQ(line.error, ArgumentError::Count);
+            EXPECT_EQ(line.argument, "--povolani");
+        }
+    }
+}
+
 // What answer_command_line writes on each stream, and its result.
 struct Answer {
     std::optional<int> status;
