@@ -29,6 +29,7 @@ import unittest
 
 import harness
 import screens
+from header_notices import header_notices, words
 
 BUILD = ""
 ARCH = "amd64"
@@ -258,33 +259,9 @@ class Packages(unittest.TestCase):
                 self.assertEqual(f.read(), screens.expected_file(sheet))
 
 
-def words(text: str) -> str:
-    return " ".join(text.split())
-
-
 GCC_EXCEPTION_OPENING = """This GCC Runtime Library Exception ("Exception") is an additional
 permission under section 7 of the GNU General Public License, version
 3 ("GPLv3")."""
-
-
-def header_notices(deps: str) -> dict[str, tuple[set[int], str]]:
-    """The permission notices of the C++ headers that `ninja -t deps` lists:
-    for each holder, the years of its notices and the text of its permission."""
-    headers = sorted(set(re.findall(r"^\s+(\S*/c\+\+/[0-9]+/\S+)$", deps, re.M)))
-    notices: dict[str, tuple[set[int], str]] = {}
-    block = re.compile(r"^ \* Copyright \(c\) ([0-9][0-9,\- ]*)\n \* (.+?)\n \*\n((?: \* .+\n)+)", re.M)
-    for header in headers:
-        with open(header, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        for years, holder, permission in block.findall(text):
-            permission = "\n".join(line[3:] for line in permission.splitlines())
-            if not permission.startswith("Permission to use"):
-                continue
-            spans = [[int(y) for y in span.split("-")] for span in years.replace(" ", "").split(",")]
-            found = set(range(spans[0][0], spans[-1][-1] + 1))
-            before = notices.get(holder.strip(), (set(), permission))
-            notices[holder.strip()] = (before[0] | found, before[1])
-    return notices
 
 
 def copyright_holders(copyright_text: str) -> dict[str, tuple[int, int]]:
