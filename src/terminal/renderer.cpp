@@ -52,7 +52,7 @@ bool Renderer::worth_erasing(const Screen& screen, const View& view) const {
     int blanked = 0;
     for (int r = 0; r < view.rows; ++r) {
         for (int c = 0; c < view.columns; ++c) {
-            const Cell& cell = screen.at(view.top + r, view.left + c);
+            const Cell cell = view.cell(screen, r, c);
             if (cell.ch == ' ' && cell.bg == bg &&
                 !looks_same(cell, shown_[static_cast<std::size_t>(r * Screen::kColumns + c)])) {
                 if (++blanked >= kEraseScreenMin) return true;
@@ -202,10 +202,10 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
         erase_all(screen.clear_background(), out);
         full_ = false;
     }
-    if (repaint && view.notice_row >= 0) {
-        move_to(view.notice_row, 0, out);
+    for (int k = 0; repaint && view.notice_row >= 0 && k < view.notice_lines; ++k) {
+        move_to(view.notice_row + k, 0, out);
         set_colors(color::kDefault, color::kDefault, out);
-        const std::string_view notice = view.notice.substr(0, static_cast<std::size_t>(view.columns));
+        const std::string_view notice = view.notice_line(k).substr(0, static_cast<std::size_t>(view.columns));
         out.append(notice);
         // With autowrap off a full row leaves the cursor on its last cell.
         if (notice.size() < static_cast<std::size_t>(view.columns)) out.append("\x1b[K");
@@ -214,9 +214,8 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
 
     for (int r = 0; r < view.rows; ++r) {
         Shown* const shown_row = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
-        const int model_row = view.top + r;
         for (int c = 0; c < view.columns; ++c) {
-            const Cell& cell = screen.at(model_row, view.left + c);
+            const Cell cell = view.cell(screen, r, c);
             if (looks_same(cell, shown_row[c])) continue;
 
             // A blank rest of the row in one background: erase to the line end.
@@ -224,7 +223,7 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
                 int differing = 0;
                 int k = c;
                 for (; k < view.columns; ++k) {
-                    const Cell& rest = screen.at(model_row, view.left + k);
+                    const Cell rest = view.cell(screen, r, k);
                     if (rest.ch != ' ' || rest.bg != cell.bg) break;
                     if (!looks_same(rest, shown_row[k])) ++differing;
                 }
@@ -246,12 +245,12 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
             if ((same_row || lower_row) && c - gap_start <= 2) {
                 bool rewrite = true;
                 for (int k = gap_start; k < c && rewrite; ++k) {
-                    const Cell& gap = screen.at(model_row, view.left + k);
+                    const Cell gap = view.cell(screen, r, k);
                     rewrite = gap.bg == bg_ && (gap.ch == ' ' || gap.fg == fg_) && gap.ch != kHorizontalLine;
                 }
                 if (rewrite) {
                     if (!same_row) move_to(r, 0, out);
-                    for (int k = gap_start; k < c; ++k) put_char(screen.at(model_row, view.left + k).ch, out);
+                    for (int k = gap_start; k < c; ++k) put_char(view.cell(screen, r, k).ch, out);
                     col_ = c;
                 }
             }
@@ -278,7 +277,7 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
 
 void Renderer::leave(const View& view, FrameBuffer& out) {
     if (cursor_hidden_) {
-        move_to(std::max(view.rows - 1, view.notice_row), 0, out);
+        move_to(view.notice_row >= 0 ? view.notice_row + view.notice_lines - 1 : view.rows - 1, 0, out);
         out.push('\n');
     } else if (view.cursor_column != 0) {
         // The program ended behind a question (the keyboard went away):

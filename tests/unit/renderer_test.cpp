@@ -294,6 +294,7 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     View view;
     view.top = 1;
     view.rows = 24;
+    for (int k = 0; k < 24; ++k) view.lines[static_cast<std::size_t>(k)].row = static_cast<std::uint8_t>(k + 1);
     view.cursor_row = 23;
     vt.feed(frame(renderer, screen, view));
     EXPECT_EQ(vt.differences(screen, 1), "");
