@@ -149,15 +149,22 @@ TEST(CellPainter, ANarrowWindowShowsTheWrappedRowsAndTheNoticeWithinItsWidth) {
     screen.set_foreground(color::kLightGrey);
     screen.write(", Znovu nahazet (N), Konec (K)");
     screen.new_line();
+    // The console's own colours white on blue, unlike the screen's black
+    // that the window is erased in: the notice's blanks show where it ends.
     CellPainter painter;
-    painter.set_default_attributes(0x07);
+    painter.set_default_attributes(0x1F);
     for (const int width : {40, 52, 20}) {
         const View view = view_for({width, 12}, screen, false);
         const CellFrame frame = painter.paint(screen, view, true);
+        EXPECT_EQ(frame.erase_attributes, 0x0F);
         EXPECT_LT(frame.changed.right, width) << width << " columns: nothing painted beyond the window";
         for (int r = 0; r < CellPainter::kRows; ++r) {
             EXPECT_LE(row_text(painter, r).size(), static_cast<std::size_t>(width)) << width << " columns, row " << r;
+            for (int c = width; c < CellPainter::kColumns; ++c) {
+                ASSERT_EQ(painter.at(r, c).attributes, 0x0F) << width << " columns, row " << r << ", column " << c;
+            }
         }
+        EXPECT_EQ(painter.at(view.notice_row, width - 1).attributes, 0x1F) << "the notice's line to the window's edge";
     }
     const View view = view_for({40, 12}, screen, false);
     const CellFrame frame = painter.paint(screen, view, true);
@@ -170,6 +177,7 @@ TEST(CellPainter, ANarrowWindowShowsTheWrappedRowsAndTheNoticeWithinItsWidth) {
     EXPECT_EQ(painter.at(2, 0).attributes, 0x0B);
     EXPECT_EQ(painter.at(3, 8).attributes, 0x0F) << "the (E) white where it landed";
     EXPECT_EQ(painter.at(3, 11).attributes, 0x07);
+    EXPECT_EQ(painter.at(10, 0).attributes, 0x1F) << "the notice in the console's own colours";
     // 27 lines; 10 rows for them, the notice on the last two.
     EXPECT_EQ(row_text(painter, 10), "Okno je male: Tarbik potrebuje alespon");
     EXPECT_EQ(row_text(painter, 11), "80 x 25 znaku.");
