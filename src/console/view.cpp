@@ -65,7 +65,9 @@ int row_lines(const Screen& screen, int row, int width, int cursor, ViewLine* ou
         end = std::max(end, c + 1);
         (ch == kHorizontalLine ? line_drawn : other_text) = true;
     }
-    const bool separator = line_drawn && !other_text;
+    // (A cursor past the width on it wraps it as any row, so that it stays
+    // on the cell it is on.)
+    const bool separator = line_drawn && !other_text && cursor < width;
     const auto u8 = [](int value) { return static_cast<std::uint8_t>(value); };
     if (end <= width || separator) {
         out[0] = {u8(row), 0, u8(width)};

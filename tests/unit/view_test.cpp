@@ -196,6 +196,7 @@ struct ReflowCase {
 
 TEST(View, ANarrowWindowWrapsLongRowsAtBlanksAndTheCursorFollows) {
     const std::string line40(40, '-');
+    const std::string line39(39, '-');
     const std::string line70(70, '-');
     const std::string word(50, 'x');
     const std::string indented = std::string(25, ' ') + "abc";
@@ -358,6 +359,14 @@ TEST(View, ANarrowWindowWrapsLongRowsAtBlanksAndTheCursorFollows) {
           {4, kNotice2}},
          2,
          5},
+        {"the cursor past the width on the separator's row: the row wrapped, the cursor on its cell",
+         {40, 30},
+         {{kSeparatorRow}},
+         false,
+         {},
+         {{0, line40}, {1, line39}, {26, kNotice1}, {27, kNotice2}},
+         1,
+         39},
         {"a word longer than the width is cut at the width",
          {20, 30},
          {{word}},
