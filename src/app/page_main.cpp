@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "app/start_link.h"
+#include "base/exit_status.h"
 #include "platform/native_platform.h"
 #include "sheet/sheet_html.h"
 
@@ -63,7 +64,7 @@ int main(int, char**) {
     tarbik::Clock& clock = tarbik::native::clock();
     tarbik::FileSystem& files = tarbik::native::file_system();
     static tarbik::Console console(tarbik::native::terminal(), clock, files);
-    int status = 0;
+    int status = tarbik::kExitDone;
     try {
         status = tarbik::run_program(console, tarbik::start, tarbik::run);
     } catch (const tarbik::ProgramExit& end) {

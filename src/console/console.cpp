@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "base/exit_status.h"
 #include "base/number.h"
 #include "base/utf8.h"
 
@@ -74,7 +75,8 @@ void Console::flush() {
         held_size_ = 0;
     }
     if (drawn_ && (redraw_ || screen_.version() != sent_version_)) {
-        const View view = view_for(size_, screen_, typing_);
+        const View view =
+            view_for(size_, screen_, typing_, size_.notice_row ? NoticePlace::InWindow : NoticePlace::Apart);
         terminal_.show(screen_, view, redraw_ || !view.same_layout(view_));
         unsent_text_ = false;
         view_ = view;
@@ -97,7 +99,7 @@ void Console::act_on_break() {
     } else {
         hold_text("^C\r\n");
     }
-    exit_program(255);
+    exit_program(kExitBreak);
 }
 
 TypedKey Console::next_key() {
@@ -116,7 +118,7 @@ TypedKey Console::next_key() {
             case KeyEvent::Kind::Break:
                 act_on_break();
             case KeyEvent::Kind::EndOfInput:
-                exit_program(1);  // the keyboard is gone: nobody can answer any more
+                exit_program(kExitFailed);  // the keyboard is gone: nobody can answer any more
             case KeyEvent::Kind::Resized:
                 size_ = terminal_.size();
                 redraw_ = true;

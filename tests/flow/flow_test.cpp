@@ -542,9 +542,10 @@ struct SizedRun {
     bool cursor_visible = true;
 };
 
-SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::InputStep>& steps) {
+SizedRun run_in_terminal(int columns, int rows, const std::vector<testing::InputStep>& steps,
+                         bool notice_row = true) {
     Session s;
-    s.port.size_value = {columns, rows};
+    s.port.size_value = {columns, rows, notice_row};
     for (const auto& step : steps) s.port.script.push_back(step);
     s.run(run_whole_program);
     testing::VirtualTerminal vt(columns, rows);
@@ -584,11 +585,57 @@ TEST(FlowInSmallWindows, TypingBelowTheLastRowScrollsTheViewToTheCursor) {
 
 TEST(FlowInSmallWindows, ANarrowWindowShowsThePartAroundTheCursorAndTheNotice) {
     const SizedRun run = run_in_terminal(40, 25, {keys("\r1\r")});
-    // The profession prompt: its texts fit in 40 columns, the notice on the last row.
+    // The profession prompt: its texts fit in 40 columns, the notice wrapped
+    // on the last two rows.
     EXPECT_NE(run.shown.find(" Zadej povolani tve postavy jako cislo:"), std::string::npos);
-    EXPECT_NE(run.shown.find("Okno je male: Tarbik potrebuje alespon 8"), std::string::npos);
+    EXPECT_NE(run.shown.find("\nOkno je male: Tarbik potrebuje alespon\n80 x 25 znaku.\n"), std::string::npos);
     EXPECT_EQ(run.cursor_row, 9);
     EXPECT_EQ(run.cursor_column, 26);
+}
+
+// A window whose notice takes no row (the web page's, which fits the window
+// to its room): no notice, and every row for the screen.
+TEST(FlowInSmallWindows, AWindowWhoseNoticeTakesNoRowShowsNone) {
+    struct Case {
+        const char* what;
+        int columns, rows;
+        std::vector<testing::InputStep> steps;
+        int cursor_row, cursor_column;
+    };
+    const Case cases[] = {
+        {"narrow, at the profession prompt", 40, 25, {keys("\r1\r")}, 9, 26},
+        {"typed below the last row", 80, 24, {keys("\r\r\r\r\r\r\r\r\r\r\r\r\r\r4")}, 23, 1},
+    };
+    for (const Case& c : cases) {
+        const SizedRun run = run_in_terminal(c.columns, c.rows, c.steps, false);
+        EXPECT_EQ(run.shown.find("Okno"), std::string::npos) << c.what << "\n" << run.shown;
+        EXPECT_EQ(run.cursor_row, c.cursor_row) << c.what << "\n" << run.shown;
+        EXPECT_EQ(run.cursor_column, c.cursor_column) << c.what;
+        // The same window with the notice in it.
+        const SizedRun with_notice = run_in_terminal(c.columns, c.rows, c.steps);
+        EXPECT_NE(with_notice.shown.find("Okno je male"), std::string::npos) << c.what << "\n" << with_notice.shown;
+    }
+}
+
+// In a narrow window the screens' long rows are wrapped at blanks: the
+// sheet's action line, the export prompt and the name typed at it.
+TEST(FlowInSmallWindows, ANarrowWindowWrapsTheSheetAndTheExportPromptAtBlanks) {
+    const SizedRun sheet = run_in_terminal(40, 30, {keys("\r3\r1\r")});
+    EXPECT_EQ(sheet.shown.substr(0, sheet.shown.find('\n')), "Rasa a povolani: TRPASLIK VALECNIK");
+    EXPECT_NE(sheet.shown.find("\nCo chcete udelat? Export textu do\nsouboru (E), Znovu nahazet (N), Konec\n(K)\n"),
+              std::string::npos)
+        << sheet.shown;
+    EXPECT_TRUE(sheet.cursor_visible);
+    EXPECT_EQ(sheet.cursor_row, 26);  // below the action line's three lines
+    EXPECT_EQ(sheet.cursor_column, 0);
+
+    const SizedRun name = run_in_terminal(40, 30, {keys("\r3\r1\r"), keys("e"), keys("krcma")});
+    EXPECT_NE(name.shown.find("\nZadej nazev souboru (max. 8 znaku,\npripona se doplni automaticky TXT:\nkrcma\n"),
+              std::string::npos)
+        << name.shown;
+    EXPECT_TRUE(name.cursor_visible);
+    EXPECT_EQ(name.cursor_row, 4);
+    EXPECT_EQ(name.cursor_column, 5);
 }
 
 TEST(FlowInSmallWindows, AResizeDuringLineInputRedrawsAndKeepsWhatWasTyped) {
