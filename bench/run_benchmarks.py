@@ -456,7 +456,7 @@ def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
                     f"<= x{GOAL_WEB_SLOW_FIRST_RATIO}", ratio <= GOAL_WEB_SLOW_FIRST_RATIO))
     painted = web["slow_painted_ms"]
     ratio = painted["painted"]["median"] / bare["median"]
-    rows.append(Row(f"Web page, first visit on a slow link, the painted menu, median of {len(painted['painted']['runs'])}"
+    rows.append(Row(f"Web page, first visit on a slow link, painted menu, median of {len(painted['painted']['runs'])}"
                     " (page / xterm.js alone)", f"{painted['painted']['median']:.0f} / {bare['median']:.0f} ms (x{ratio:.2f})",
                     f"<= x{GOAL_WEB_PAINTED_RATIO}", ratio <= GOAL_WEB_PAINTED_RATIO))
     prompts = painted["race_prompt"]

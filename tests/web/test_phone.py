@@ -124,11 +124,7 @@ class Fitting(unittest.TestCase):
 
     def test_upright_the_whole_sheet_and_its_action_line_are_in_view(self):
         with Session(size=(390, 844), scale=3, touch=True) as s:
-            menu = s.wait_for("Stiskni klavesu (Enter/Esc)", what="the main menu")
-            # The sheet's action line is whole only where the view wraps long rows.
-            if menu.row(1).rstrip() == screens.MENU_TITLE.rstrip()[:len(menu.row(1).rstrip())] and \
-                    not menu.row(2).strip():
-                self.skipTest("the program's view cuts long rows rather than wrap them")
+            s.wait_for("Stiskni klavesu (Enter/Esc)", what="the main menu")
             s.keys("Enter")
             s.wait_for("Napis cislo od 1 do 7 ->", what="the race prompt")
             screens.answer(s, "3", lambda sc: sc.contains("-> 3"))
