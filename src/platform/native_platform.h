@@ -17,6 +17,12 @@ class Terminal;
 
 namespace native {
 
+// Called first of all: makes the process's standard streams fit to use.
+// On POSIX any of descriptors 0, 1 and 2 that the process was started with
+// closed is opened onto /dev/null, so that no file, pipe or socket the
+// program opens later takes its place (a closed input reads as ended).
+void open_standard_streams();
+
 // The program's arguments, each in UTF-8, with the program's name first.
 struct Arguments {
     int count = 0;

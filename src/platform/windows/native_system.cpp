@@ -27,6 +27,11 @@ namespace tarbik::native {
 // The command line in UTF-16, each argument turned into UTF-8 once: the
 // narrow argv of the C runtime has the characters outside the ANSI code
 // page replaced ("Дракон" as "??????").
+// The program reaches the console and its files through handles, and a file
+// it opens is never given the number of a standard handle the process lacks:
+// nothing to do.
+void open_standard_streams() {}
+
 Arguments arguments(int argc, char** argv) {
     static std::vector<std::string> texts;
     static std::vector<const char*> values;
