@@ -46,6 +46,13 @@ int run(Console& console);
 
 // The file takes the bytes as they are, no line end translated.
 void binary_output(std::FILE* file);
+// Whether the file is a console that shows characters rather than bytes
+// (the Windows console, whose code page is seldom UTF-8): its text goes
+// through write_console. A pipe or a file takes the bytes as they are.
+bool is_console(std::FILE* file);
+// Writes the UTF-8 text to such a console as its characters, after what is
+// buffered in the file; false when the console took it not.
+bool write_console(std::FILE* file, std::string_view text);
 // Whether a write to standard output that failed with `error` (errno)
 // failed because its reader has gone: the end of `| head`, no fault.
 bool reader_gone(int error);

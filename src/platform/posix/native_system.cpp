@@ -31,8 +31,10 @@ FileSystem& file_system() {
     return files;
 }
 
-// POSIX writes bytes as they are.
+// POSIX writes bytes as they are, to a terminal too: its locale reads them.
 void binary_output(std::FILE*) {}
+bool is_console(std::FILE*) { return false; }
+bool write_console(std::FILE*, std::string_view) { return false; }
 
 // A write to a pipe whose reader has closed it ends the program by SIGPIPE,
 // or, with SIGPIPE ignored, fails with EPIPE.
