@@ -204,10 +204,11 @@ class TarbikUnderWine(unittest.TestCase):
         with open(os.path.join(s.workdir, name), "wb") as f:
             f.write(sheet_file(3, 1, "12:34:56.78"))
         with s:
+            self.assertEqual(s.wait_exit(FIRST_START), 0)
             answer = name + ": odpovida pravidlum a hodiny ho mohou dat: "
-            s.wait_for(lambda sc: any(r.startswith(answer) for r in sc.rows), timeout=FIRST_START,
-                       what="the answer with the name in its letters")
-            self.assertEqual(s.wait_exit(), 0)
+            screen = s.wait_for(lambda sc: any(r.startswith(answer) for r in sc.rows), what="the answer")
+            self.assertEqual(len([r for r in screen.rows if r.startswith(answer)]), 1,
+                             "the one answer, with the name in its letters")
             self.assert_console_given_back(s)
 
     def test_a_window_of_80_by_24(self):
