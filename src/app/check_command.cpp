@@ -10,6 +10,7 @@
 
 #include "app/text_out.h"
 #include "base/clock_time.h"
+#include "base/exit_status.h"
 #include "base/wildcard.h"
 #include "sheet/file_reasons.h"
 #include "sheet/row_check.h"
@@ -66,12 +67,12 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
             out.write_text(", za den celkem ");
             out.write_number(check.times.count);
             out.write_text("krat\n");
-            return 0;
+            return kExitDone;
         case SheetVerdict::NoClockTime:
             out.write_text("hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
             put_names(out, check.sheet);
             out.write_text("\n");
-            return 1;
+            return kExitFailed;
         case SheetVerdict::BreaksRules:
             out.write_text("neodpovida pravidlum, ");
             put_line(out, check);
@@ -85,7 +86,7 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
                 out.write_file_line(check.expected());
                 out.write_text("\"\n");
             }
-            return 1;
+            return kExitFailed;
         case SheetVerdict::NotASheet: break;
     }
     out.write_text("neni osobni denik z exportu, ");
@@ -109,7 +110,7 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
             out.write_text(" nema tvar exportu\n");
             break;
     }
-    return 2;
+    return kExitRefused;
 }
 
 // "sloupec NAME "VALUE"" of a row.
@@ -128,7 +129,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             out.write_text("odpovida pravidlum a cas ");
             out.write_text(ClockText(time_at_hundredth(check.time)).view());
             out.write_text(" ho da\n");
-            return 0;
+            return kExitDone;
         case RowVerdict::OtherCharacter:
             out.write_text("hodnoty odpovidaji pravidlum, ale cas ");
             out.write_text(ClockText(time_at_hundredth(check.time)).view());
@@ -137,7 +138,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             out.write_text(", v tom case ");
             out.write_number(check.expected);
             out.write_text("\n");
-            return 1;
+            return kExitFailed;
         case RowVerdict::BreaksRules:
             out.write_text("neodpovida pravidlum, ");
             put_column(out, check);
@@ -151,7 +152,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
                 out.write_number(check.expected);
                 out.write_text("\n");
             }
-            return 1;
+            return kExitFailed;
         case RowVerdict::NotARow: break;
     }
     out.write_text("neni radek z --format ");
@@ -178,7 +179,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             break;
         default: out.write_text("nema tvar objektu JSON\n"); break;
     }
-    return 2;
+    return kExitRefused;
 }
 
 // The place of an answer: the file's name, and which sheet or row of it.
@@ -226,7 +227,7 @@ int check_rows(TextOut& out, const char* name, std::string_view text, std::optio
         lines.next(line);  // the header
         ++number;
     }
-    int status = 0;
+    int status = kExitDone;
     while (lines.next(line)) {
         ++number;
         put_place(out, {name, "radek", number});
@@ -240,7 +241,7 @@ int check_rows(TextOut& out, const char* name, std::string_view text, std::optio
 int check_sheets(TextOut& out, const char* name, std::string_view text, DaySearch& day) {
     const bool several = text.find('\f') != std::string_view::npos;
     const ClockSearch search = [&day](const CharacterSheet& sheet) { return day.times(sheet); };
-    int status = 0;
+    int status = kExitDone;
     std::int32_t number = 0;
     for (;;) {
         const std::size_t end = text.find('\f');
@@ -262,7 +263,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
     const auto buffer = std::make_unique_for_overwrite<char[]>(kFileMax);
     const std::span<char> into(buffer.get(), kFileMax);
     DaySearch day;
-    int status = 0;
+    int status = kExitDone;
     std::vector<std::string> matches;
     const auto check_file = [&](const char* name) {
         const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
@@ -281,7 +282,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
             }
             err.write_text("\n");
             err.flush();
-            status = 2;
+            status = kExitRefused;
             return;
         }
         const std::string_view bytes(into.data(), read.size);
@@ -304,7 +305,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
             err.write_argument(name);
             err.write_text("\"\n");
             err.flush();
-            status = 2;
+            status = kExitRefused;
         } else {
             for (const std::string& match : matches) check_file(match.c_str());
         }

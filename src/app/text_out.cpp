@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/exit_status.h"
 #include "base/number.h"
 #include "base/utf8.h"
 #include "platform/native_platform.h"
@@ -75,7 +76,7 @@ int TextOut::finish(int status, TextOut& err) {
         err.write_text("tarbik: vystup nelze zapsat\n");
         err.flush();
     }
-    return 1;
+    return kExitFailed;
 }
 
 }  // namespace tarbik

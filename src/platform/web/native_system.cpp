@@ -5,11 +5,6 @@
 
 namespace tarbik::native {
 
-// The page has no standard streams of its own.
-void open_standard_streams() {}
-
-Arguments arguments(int argc, char** argv) { return {argc, argv}; }
-
 Clock& clock() {
     static WebClock clock;
     return clock;
