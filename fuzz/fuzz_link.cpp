@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (start.chosen()) {
         FUZZ_REQUIRE(tarbik::is_race_code(start.race) && tarbik::is_profession_code(start.profession),
                      "codes %d %d", start.race, start.profession);
-        const tarbik::TimeOfDay& time = link.time();
+        const tarbik::TimeOfDay& time = start.time;
         FUZZ_REQUIRE(time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 && time.second >= 0 &&
                          time.second <= 59 && time.hundredths >= 0 && time.hundredths <= 99,
                      "a time within the day");
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               query_value(query.view(), tarbik::kLinkProfession),
                               query_value(query.view(), tarbik::kLinkTime));
         FUZZ_REQUIRE(again.problem().empty() && again.start().race == start.race &&
-                         again.start().profession == start.profession && same_time(again.time(), time),
+                         again.start().profession == start.profession && same_time(again.start().time, time),
                      "the written link %.*s reads back as the same start", static_cast<int>(query.view().size()),
                      query.view().data());
         return 0;
