@@ -269,7 +269,9 @@ class WaysOut(unittest.TestCase):
             # continued has been written by now.
             s.wait_state("S")
             self.assertEqual(s.run_in_shell("echo typed at the shell"), "typed at the shell\n")
-            self.assertEqual(s.process_state(), "S", "running in the background, not stopped for input")
+            # It looks at the terminal now and then, so it may be caught
+            # running (R) as well as waiting (S), but never stopped (T).
+            self.assertIn(s.process_state(), ("S", "R"), "running in the background, not stopped for input")
             end = s.mark_log()
             written = s.log()[start:end]
             self.assertNotIn(b"TARBIK", written, "no screen drawn in the background")
