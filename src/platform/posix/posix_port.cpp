@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "console/keys.h"
@@ -310,6 +311,8 @@ TerminalSize PosixPort::size() const {
 }
 
 InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
+    // When the wait in the background began (monotonic, ms), for its timeout.
+    std::optional<long long> background_since;
     for (;;) {
         if (g_break) return {InputStatus::Break, 0};
         if (g_resized) {
@@ -327,19 +330,15 @@ InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
             // now and then, and a signal ends the wait at once.
             int wait = kBackgroundLookMs;
             if (timeout_ms >= 0) {
-                if (!background_since_) background_since_ = monotonic_ms();
-                const long long left = timeout_ms - (monotonic_ms() - *background_since_);
-                if (left <= 0) {
-                    background_since_.reset();
-                    return {InputStatus::Timeout, 0};
-                }
+                if (!background_since) background_since = monotonic_ms();
+                const long long left = timeout_ms - (monotonic_ms() - *background_since);
+                if (left <= 0) return {InputStatus::Timeout, 0};
                 wait = static_cast<int>(std::min<long long>(left, wait));
             }
             pollfd woken{g_wake[0], POLLIN, 0};
             if (::poll(&woken, g_wake[0] >= 0 ? 1 : 0, wait) > 0) drain_wake();
             continue;
         }
-        background_since_.reset();
         if (ahead_pos_ < ahead_size_) {
             const std::size_t n = std::min(buffer.size(), ahead_size_ - ahead_pos_);
             const auto from = ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_pos_);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "terminal/byte_port.h"
 
@@ -51,8 +50,6 @@ private:
     mutable std::size_t ahead_size_ = 0;
     mutable bool ahead_break_ = false;  // a Ctrl-C in ahead_[ahead_pos_, ahead_size_)
     mutable bool ahead_ended_ = false;  // standard input came to its end
-    // When the read waiting in the background began (monotonic, ms), for its timeout.
-    std::optional<long long> background_since_;
 };
 
 }  // namespace tarbik
