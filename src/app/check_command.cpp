@@ -4,11 +4,14 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/text_out.h"
 #include "base/clock_time.h"
 #include "base/exit_status.h"
+#include "base/wildcard.h"
 #include "sheet/file_reasons.h"
 #include "sheet/row_check.h"
 #include "sheet/sheet_check.h"
@@ -261,7 +264,8 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
     const std::span<char> into(buffer.get(), kFileMax);
     DaySearch day;
     int status = kExitDone;
-    for (const char* name : names) {
+    std::vector<std::string> matches;
+    const auto check_file = [&](const char* name) {
         const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
         if (!read.ok()) {
             // After the answers before it, where both streams go to one place.
@@ -279,7 +283,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
             err.write_text("\n");
             err.flush();
             status = kExitRefused;
-            continue;
+            return;
         }
         const std::string_view bytes(into.data(), read.size);
         const std::string_view first_line = bytes.substr(0, bytes.find('\n'));
@@ -289,6 +293,21 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
             status = std::max(status, check_rows(out, name, bytes, separator));
         } else {
             status = std::max(status, check_sheets(out, name, bytes, day));
+        }
+    };
+    for (const char* name : names) {
+        matches.clear();
+        if (!has_wildcards(name) || !files.expand_wildcards(name, matches)) {
+            check_file(name);
+        } else if (matches.empty()) {
+            out.flush();
+            err.write_text("tarbik: zadny soubor neodpovida vzoru \"");
+            err.write_argument(name);
+            err.write_text("\"\n");
+            err.flush();
+            status = kExitRefused;
+        } else {
+            for (const std::string& match : matches) check_file(match.c_str());
         }
     }
     return out.finish(status, err);

@@ -9,6 +9,7 @@
 #include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
+    tarbik::native::open_standard_streams();
     // The clock first: a roll from the command line is seeded from it, and
     // needs no console.
     tarbik::Clock& clock = tarbik::native::clock();

@@ -9,8 +9,17 @@
 
 namespace tarbik {
 
+TextOut::TextOut(std::FILE* file) : file_(file), console_(native::is_console(file)) {}
+
 void TextOut::write_text(std::string_view text) {
     if (failed_) return;
+    if (console_) {
+        if (!native::write_console(file_, text)) {
+            failed_ = true;
+            error_ = EIO;
+        }
+        return;
+    }
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();
 }
 

@@ -17,7 +17,9 @@ inline constexpr std::size_t kQuotedLineMax = 60;
 
 class TextOut {
 public:
-    explicit TextOut(std::FILE* file) : file_(file) {}
+    // On a console that shows characters rather than bytes (Windows), the
+    // text goes to it as its characters; a pipe or a file takes the bytes.
+    explicit TextOut(std::FILE* file);
 
     void write_text(std::string_view text);
     void write_number(std::int32_t value);
@@ -45,6 +47,7 @@ private:
     void write_hex(unsigned char byte);
 
     std::FILE* file_;
+    bool console_;
     bool failed_ = false;
     int error_ = 0;  // errno of the write that failed
 };

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarbik {
 
@@ -53,6 +55,16 @@ public:
     // than `into` holds is TooLarge. It never waits: a pipe, a device or a
     // socket is NotAFile and a folder IsADirectory, each without a byte read.
     virtual ReadResult read_file(std::string_view name, std::span<char> into) = 0;
+    // Where the shell leaves wildcards to the program (Windows), the names of
+    // the plain files that `pattern` (base/wildcard.h) matches, each with the
+    // pattern's folder part, in the order of their bytes, into `names`, and
+    // true; false where a shell has expanded them already (POSIX), so that
+    // the pattern is a name as it stands. For the command line only.
+    virtual bool expand_wildcards(std::string_view pattern, std::vector<std::string>& names) {
+        static_cast<void>(pattern);
+        static_cast<void>(names);
+        return false;
+    }
 };
 
 }  // namespace tarbik

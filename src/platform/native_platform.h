@@ -27,6 +27,12 @@ Terminal& terminal();
 
 // A platform with a command line only (main.cpp and the command line's tools).
 
+// Called first of all: makes the process's standard streams fit to use.
+// On POSIX any of descriptors 0, 1 and 2 that the process was started with
+// closed is opened onto /dev/null, so that no file, pipe or socket the
+// program opens later takes its place (a closed input reads as ended).
+void open_standard_streams();
+
 // The program's arguments, each in UTF-8, with the program's name first.
 struct Arguments {
     int count = 0;
@@ -40,6 +46,13 @@ const char* console_unusable();
 
 // The file takes the bytes as they are, no line end translated.
 void binary_output(std::FILE* file);
+// Whether the file is a console that shows characters rather than bytes
+// (the Windows console, whose code page is seldom UTF-8): its text goes
+// through write_console. A pipe or a file takes the bytes as they are.
+bool is_console(std::FILE* file);
+// Writes the UTF-8 text to such a console as its characters, after what is
+// buffered in the file; false when the console took it not.
+bool write_console(std::FILE* file, std::string_view text);
 // Whether a write to standard output that failed with `error` (errno)
 // failed because its reader has gone: the end of `| head`, no fault.
 bool reader_gone(int error);

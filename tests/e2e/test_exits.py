@@ -75,6 +75,19 @@ def runs_by_itself(test, s, screen):
     pass
 
 
+def ends_drawn(test, s, screen):
+    """Nothing to read: the menu drawn, then the end of the input."""
+    s.wait_exit()
+    test.assertIn(b"TARBIK", s.log(), "the menu was drawn")
+
+
+def ends_unseen(test, s, screen):
+    """Neither keys nor a screen: the end of the input, nothing written to
+    the terminal."""
+    s.wait_exit()
+    test.assertNotIn(b"TARBIK", s.log(), "nothing of the program on the terminal")
+
+
 def piped_run_to_the_farewell(test, s, screen):
     s.wait_for(screens.at_farewell, what="the farewell")
 
@@ -159,6 +172,10 @@ WAYS = [
     Way("SIGILL at the sheet", "sheet", by_signal(signal.SIGILL), 128 + signal.SIGILL),
     Way("SIGFPE at the race prompt", "race", by_signal(signal.SIGFPE), 128 + signal.SIGFPE),
     Way("standard input /dev/null", None, runs_by_itself, 1, session={"stdin": "null"}),
+    # A closed descriptor is opened onto /dev/null before the program opens
+    # anything of its own, so that it never reads its own pipe as the keys.
+    Way("standard input closed", None, ends_drawn, 1, session={"stdin": "closed"}),
+    Way("standard input and output closed", None, ends_unseen, 1, session={"stdin": "closed, and the output"}),
     Way("piped keys to the farewell", None, piped_run_to_the_farewell, 0, session={"stdin": b"\r1\r1\rk"}),
     Way("piped keys that end at the race prompt", None, ends_below(12, "Napis cislo od 1 do 7 ->"), 1,
         session={"stdin": b"\r"}),
@@ -231,6 +248,43 @@ class WaysOut(unittest.TestCase):
                         break
                 else:
                     self.fail("the key never came within the pause")
+
+    def test_continued_in_the_background_it_waits_for_fg(self):
+        # After Ctrl-Z and bg the terminal is the shell's: the program draws
+        # nothing over the prompt and reads none of the keys typed at it, so
+        # it runs on rather than stopping on SIGTTIN; fg brings the screen
+        # back whole.
+        with Session() as s:
+            screens.go_to(s, "sheet")
+            before = s.screen()
+            s.keys("C-z")
+            s.wait_for(lambda sc: sc.contains("Stopped") and sc.row(sc.cursor[0]) == harness.PROMPT.rstrip(),
+                       what="the shell's report of the stopped job")
+            s.wait_state("T")
+            start = s.mark_log()
+            s.type("bg")
+            s.keys("Enter")
+            s.wait_for(lambda sc: any(r.endswith("&") for r in sc.rows), what="the shell's report of the job in the background")
+            # Continued and waiting again: whatever it draws on being
+            # continued has been written by now.
+            s.wait_state("S")
+            self.assertEqual(s.run_in_shell("echo typed at the shell"), "typed at the shell\n")
+            # It looks at the terminal now and then, so it may be caught
+            # running (R) as well as waiting (S), but never stopped (T).
+            self.assertIn(s.process_state(), ("S", "R"), "running in the background, not stopped for input")
+            end = s.mark_log()
+            written = s.log()[start:end]
+            self.assertNotIn(b"TARBIK", written, "no screen drawn in the background")
+            self.assertNotIn(b"\x1b[?7l", written, "no modes set in the background")
+            s.type("fg")
+            s.keys("Enter")
+            resumed = s.wait_for(lambda sc: sc.rows == before.rows and sc.cursor == before.cursor,
+                                 what="the sheet drawn whole again")
+            self.assertEqual(resumed.rows, before.rows)
+            s.type("k")
+            self.assertEqual(s.wait_exit(), 0)
+            before_modes, after_modes = s.stty()
+            self.assertEqual(before_modes, after_modes, "terminal modes as before the run")
 
     def test_stop_after_the_shell_has_taken_the_terminal_back(self):
         # Started from a launcher script, Ctrl-Z stops the script at once and

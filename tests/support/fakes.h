@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/wildcard.h"
 #include "console/terminal.h"
 #include "console/screen.h"
 #include "console/view.h"
@@ -220,6 +221,18 @@ public:
         if (file->second.size() > into.size()) return {FileError::TooLarge};
         std::copy(file->second.begin(), file->second.end(), into.begin());
         return {FileError::None, 0, file->second.size()};
+    }
+
+    // As on Windows when set: the files whose names match a pattern, all in
+    // one folder, in the order of their names (the map's).
+    bool expands_wildcards = false;
+    bool expand_wildcards(std::string_view pattern, std::vector<std::string>& names) override {
+        if (!expands_wildcards) return false;
+        names.clear();
+        for (const auto& [name, text] : files) {
+            if (wildcard_match(pattern, name)) names.push_back(name);
+        }
+        return true;
     }
 };
 

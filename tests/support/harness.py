@@ -185,8 +185,9 @@ def _tmux_env() -> dict[str, str]:
 class Session(Waits):
     """One run of tarbik on its own tmux server.
 
-    stdin: None for the pane's terminal, "null" for /dev/null, or bytes that
-    reach tarbik through a pipe. env: variables set for tarbik alone (on top
+    stdin: None for the pane's terminal, "null" for /dev/null, "closed" for
+    none at all (`<&-`), "closed, and the output" for neither standard input
+    nor output (`<&- >&-`), or bytes that reach tarbik through a pipe. env: variables set for tarbik alone (on top
     of a small fixed environment); unset: variables taken out of tarbik's
     environment. cwd: tarbik's working directory (default: a fresh empty
     directory, `self.workdir`). columns, rows: the pane's size at the start.
@@ -272,6 +273,10 @@ class Session(Waits):
         feed = ""
         if self.stdin == "null":
             redirect = " </dev/null"
+        elif self.stdin == "closed":
+            redirect = " <&-"
+        elif self.stdin == "closed, and the output":
+            redirect = " <&- >&-"
         elif isinstance(self.stdin, bytes):
             with open(self.path("keys"), "wb") as f:
                 f.write(self.stdin)

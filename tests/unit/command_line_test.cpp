@@ -694,5 +694,54 @@ TEST(AnswerCommandLine, ACheckSaysInWordsWhyAFileCannotBeRead) {
                   "...\" nema tvar exportu\n");
 }
 
+// Where the shell leaves wildcards to the program (Windows), a file operand
+// of --overit with wildcards is every file it matches, in the order of their
+// names; one that matches none is said so, status 2, and the operands after
+// it are answered. Option values are never patterns; a shell that expands
+// them itself (POSIX) leaves a pattern a name as it stands.
+TEST(AnswerCommandLine, ACheckTakesTheFilesAPatternMatches) {
+    FakeClock clock;
+    MemoryFileSystem files;
+    const Answer rolled = answer({"--rasa", "3", "--povolani", "1", "--cas", "12:34:56.78"}, clock, files);
+    files.files["b.txt"] = rolled.out;
+    files.files["a.txt"] = rolled.out;
+    files.files["a.csv"] = "x";
+    const std::string ok = ": odpovida pravidlum a hodiny ho mohou dat: ";
+    struct Case {
+        std::vector<const char*> arguments;
+        bool expands;
+        int status;
+        std::vector<std::string> answered;  // the names answered on standard output, in order
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--overit", "*.txt"}, true, 0, {"a.txt", "b.txt"}, ""},
+             {{"--overit", "?.TXT", "b.txt"}, true, 0, {"a.txt", "b.txt", "b.txt"}, ""},
+             {{"--overit", "*.json", "a.txt"}, true, 2, {"a.txt"},
+              "tarbik: zadny soubor neodpovida vzoru \"*.json\"\n"},
+             {{"--overit", "*.txt"}, false, 2, {}, "tarbik: soubor \"*.txt\" nelze precist: soubor neexistuje\n"},
+         }) {
+        files.expands_wildcards = c.expands;
+        const Answer a = answer(c.arguments, clock, files);
+        const std::string what = std::string(c.arguments[1]) + (c.expands ? ", expanded" : "");
+        EXPECT_EQ(a.status, c.status) << what;
+        EXPECT_EQ(a.err, c.err) << what;
+        std::vector<std::string> answered;
+        for (std::size_t at = 0; at < a.out.size();) {
+            const std::size_t end = a.out.find('\n', at);
+            const std::string line = a.out.substr(at, end - at);
+            answered.push_back(line.substr(0, line.find(": ")));
+            EXPECT_NE(line.find(ok), std::string::npos) << what << ": " << line;
+            at = end == std::string::npos ? a.out.size() : end + 1;
+        }
+        EXPECT_EQ(answered, c.answered) << what;
+    }
+    // A value of an option is a value, whatever it holds.
+    files.expands_wildcards = true;
+    const Answer race = answer({"--rasa", "*", "--povolani", "1"}, clock, files);
+    EXPECT_EQ(race.status, 2);
+    EXPECT_TRUE(race.err.starts_with("tarbik: neznama rasa \"*\"")) << race.err;
+}
+
 }  // namespace
 }  // namespace tarbik

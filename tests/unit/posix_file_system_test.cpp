@@ -493,6 +493,43 @@ TEST(PosixSave, AGrowingFileRewrittenInPlaceGetsItsRoomFirst) {
     }
 }
 
+// A file rewritten in place whose cut to the new text's length fails: the
+// cut is made only where the old text was longer, and the result says what
+// the file then holds.
+TEST(PosixSave, AFailedCutIsReportedAsWhatTheFileHolds) {
+    const std::string same_length(kNew.size(), 'x');
+    struct Case {
+        const char* what;
+        std::string old_text;
+        bool every_cut_fails;  // otherwise the first only, and the file can be emptied
+        FileError reported;
+        bool lost;
+        std::string held;  // the file's text after the save
+    };
+    for (const Case& c : {
+             Case{"an old text as long as the new, no cut possible", same_length, true, FileError::None, false, kNew},
+             Case{"a shorter old text, no cut possible", "kratky", true, FileError::None, false, kNew},
+             Case{"a longer old text, the cut fails, emptied", kOld, false, FileError::IoError, true, ""},
+             Case{"a longer old text, no cut possible", kOld, true, FileError::IoError, true,
+                  kNew + kOld.substr(kNew.size())},
+         }) {
+        TempDirectory dir;
+        write("hrdina.txt", c.old_text);
+        fs::create_hard_link("hrdina.txt", "kopie.txt");
+        FaultyPosixFileSystem disk;
+        disk.fail_step = Step::Truncate;
+        disk.fail_errno = EIO;
+        if (c.every_cut_fails) disk.before = [&](Step step, int call) {
+            if (step == Step::Truncate) disk.fail_call = call;
+        };
+        const SaveResult result = disk.save_file("hrdina.txt", kNew);
+        EXPECT_EQ(result.error, c.reported) << c.what;
+        EXPECT_EQ(result.old_text_lost, c.lost) << c.what;
+        EXPECT_EQ(read_file("kopie.txt"), c.held) << c.what;
+        EXPECT_EQ(dir.listing(), "hrdina.txt\nkopie.txt\n") << c.what;
+    }
+}
+
 // Another program creates or removes the name while the save runs: the
 // save looks again and keeps to what it then finds.
 TEST(PosixSave, ANameThatChangesDuringTheSaveIsLookedAtAgain) {

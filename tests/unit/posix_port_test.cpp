@@ -5,6 +5,8 @@
 // and the process's signals.
 #include "platform/posix/posix_port.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -13,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/native_platform.h"
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarbik {
 namespace {
@@ -192,6 +198,51 @@ TEST(PosixPortInput, OnATerminalCtrlCIsAKeyAndCtrlBackslashQuits) {
         }
     }
     ::close(master);
+}
+
+
+// Started with some of its standard descriptors closed, the program opens
+// each of them onto /dev/null before anything else, so that the pipe it
+// makes for its signals is never taken for its keyboard or its screen;
+// an open one is left as it is.
+TEST(PosixStart, ClosedStandardDescriptorsAreOpenedOntoDevNull) {
+    struct stat null_device {};
+    ASSERT_EQ(::stat("/dev/null", &null_device), 0);
+    for (const std::vector<int>& closed : std::vector<std::vector<int>>{{0}, {1}, {2}, {0, 1}, {0, 2}, {0, 1, 2}, {}}) {
+        std::string what = "closed:";
+        for (const int fd : closed) what += " " + std::to_string(fd);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Reports through the exit status: the standard streams may be gone.
+            ::alarm(30);
+            struct stat before[3] {};
+            for (int fd = 0; fd < 3; ++fd) {
+                if (::fstat(fd, &before[fd]) != 0) ::_exit(10 + fd);
+            }
+            for (const int fd : closed) ::close(fd);
+            native::open_standard_streams();
+            for (int fd = 0; fd < 3; ++fd) {
+                struct stat now {};
+                if (::fstat(fd, &now) != 0) ::_exit(20 + fd);
+                const bool was_closed = std::find(closed.begin(), closed.end(), fd) != closed.end();
+                const struct stat& wanted = was_closed ? null_device : before[fd];
+                if (now.st_dev != wanted.st_dev || now.st_ino != wanted.st_ino) ::_exit(30 + fd);
+                const int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+                if (was_closed && mode != (fd == 0 ? O_RDONLY : O_WRONLY)) ::_exit(40 + fd);
+            }
+            int fds[2];
+            if (::pipe(fds) != 0 || fds[0] < 3 || fds[1] < 3) ::_exit(50);
+            if (std::find(closed.begin(), closed.end(), 0) != closed.end()) {
+                char byte = 0;
+                if (::read(0, &byte, 1) != 0) ::_exit(51);  // at once the end of the input
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+    }
 }
 
 }  // namespace

@@ -7,8 +7,9 @@ Czech names typed in a UTF-8 terminal and saved under them; windows of
 80 x 24 and 60 x 20, shown as a POSIX terminal of that size shows them, the
 cursor never on text; a run ended by Ctrl-C at a prompt, with status 255.
 Last the command-line roll and check with no console at all, standard output
-a pipe: sheets named in Czech and in Cyrillic checked, and a reader that
-closes the pipe early. Every session is started by console_state.exe in the same console, which notes
+a pipe: sheets named in Czech and in Cyrillic checked, wildcards of the
+check's files expanded, and a reader that closes the pipe early; a check's
+answer in the console with a Czech name in its letters. Every session is started by console_state.exe in the same console, which notes
 the console's modes, code pages, cursor and colours before and after it:
 the two must be equal.
 
@@ -68,7 +69,7 @@ class WineSession(harness.Session):
     console_state.exe; the console's state before and after the run is in
     the file `console`."""
 
-    def __init__(self, **kwargs):
+    def __init__(self, exe_args=(), **kwargs):
         env = {k: v for k, v in os.environ.items() if k.startswith("WINE")}
         env.setdefault("WINEDEBUG", "-all")
         env.update(kwargs.pop("env", {}))
@@ -76,7 +77,7 @@ class WineSession(harness.Session):
         # process of the group, and the pane's INT reaches the shell that
         # waits for the status too: that shell must outlive it.
         super().__init__(env=env, unset=("DISPLAY",), setup="trap : INT", **kwargs)
-        self.args = (CONSOLE_STATE, windows_path(self.path("console")), windows_path(EXE))
+        self.args = (CONSOLE_STATE, windows_path(self.path("console")), windows_path(EXE), *exe_args)
         self.cursor_on_text = []
 
     def screen(self):
@@ -193,6 +194,22 @@ class TarbikUnderWine(unittest.TestCase):
                 self.assertEqual(os.listdir(s.workdir), [saved], "the name in UTF-8 on the disk")
                 with open(os.path.join(s.workdir, saved), "rb") as f:
                     self.assertEqual(f.read(), screens.expected_file(values))
+
+    def test_a_check_names_a_czech_file_in_the_console_in_its_letters(self):
+        # The console takes characters, not UTF-8 bytes: a name outside ASCII
+        # is shown as typed, not as the letters of its bytes in the console's
+        # code page ("Kr\u00c4\u008dma.txt").
+        name = "Kr\u010dma.txt"
+        s = WineSession(exe_args=("--overit", name))
+        with open(os.path.join(s.workdir, name), "wb") as f:
+            f.write(sheet_file(3, 1, "12:34:56.78"))
+        with s:
+            self.assertEqual(s.wait_exit(FIRST_START), 0)
+            answer = name + ": odpovida pravidlum a hodiny ho mohou dat: "
+            screen = s.wait_for(lambda sc: any(r.startswith(answer) for r in sc.rows), what="the answer")
+            self.assertEqual(len([r for r in screen.rows if r.startswith(answer)]), 1,
+                             "the one answer, with the name in its letters")
+            self.assert_console_given_back(s)
 
     def test_a_window_of_80_by_24(self):
         # Wine takes the request for a window of 25 rows while the terminal
@@ -317,6 +334,36 @@ class WithoutAConsole(unittest.TestCase):
             self.assertEqual([a.split(": ", 1)[0] for a in answers], names)
             for answer in answers:
                 self.assertIn(": odpovida pravidlum a hodiny ho mohou dat: ", answer)
+
+    def test_a_check_expands_the_wildcards_of_its_files(self):
+        # cmd and PowerShell hand "*.txt" to the program as it is: the check
+        # takes the files it matches, in the order of their names, and says
+        # so when none does. An option's value is never a pattern.
+        with tempfile.TemporaryDirectory(prefix="tarbik-wine-") as work:
+            os.mkdir(os.path.join(work, "deniky"))
+            for name in ("b.txt", "a.txt", "Kr\u010dma.TXT", os.path.join("deniky", "c.txt")):
+                with open(os.path.join(work, name), "wb") as f:
+                    f.write(sheet_file(3, 1, "12:34:56.78"))
+            with open(os.path.join(work, "a.txt.bak"), "wb") as f:
+                f.write(b"x")
+            os.mkdir(os.path.join(work, "slozka.txt"))
+            for args, status, answered, err in (
+                (("*.txt",), 0, ["Kr\u010dma.TXT", "a.txt", "b.txt"], b""),
+                (("?.TXT", "deniky\\*"), 0, ["a.txt", "b.txt", "deniky\\c.txt"], b""),
+                (("*.json", "a.txt"), 2, ["a.txt"], b'tarbik: zadny soubor neodpovida vzoru "*.json"\n'),
+                (("nic\\*.txt",), 2, [], b'tarbik: zadny soubor neodpovida vzoru "nic\\*.txt"\n'),
+            ):
+                with self.subTest(args=args):
+                    checked = self.run_exe("--overit", *args, cwd=work)
+                    self.assertEqual(checked.returncode, status, checked.stderr)
+                    self.assertEqual(checked.stderr.replace(b"\r\n", b"\n"), err)
+                    answers = checked.stdout.decode().splitlines()
+                    self.assertEqual([a.split(": ", 1)[0] for a in answers], answered)
+                    for answer in answers:
+                        self.assertIn(": odpovida pravidlum a hodiny ho mohou dat: ", answer)
+            race = self.run_exe("--rasa", "*", "--povolani", "1", cwd=work)
+            self.assertEqual(race.returncode, 2)
+            self.assertIn(b'tarbik: neznama rasa "*"', race.stderr)
 
     def test_a_reader_that_goes_away_ends_the_roll_quietly(self):
         # The pipe's reader takes ten bytes and closes it, as `| head -c 10`.

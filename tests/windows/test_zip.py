@@ -129,7 +129,10 @@ class WindowsZip(unittest.TestCase):
         self.assertNotIn(".TXT", text)
         for name in NAMES:
             self.assertRegex(text, rf"(?m)^  {re.escape(name)} ", f"the README names {name}")
-        for words in ("tarbik /?", "Okno je male: ...", "Krcma", "Ctrl+C"):
+        # PowerShell starts a program of the current folder as .\tarbik, and
+        # takes a comma or a semicolon as its own unless quoted.
+        for words in ("tarbik /?", "Okno je male: ...", "Krcma", "Ctrl+C", ".\\tarbik --rasa \"1,3,kroll\"",
+                      '--oddelovac ";"', "--overit *.txt", 'zadny soubor neodpovida vzoru "*.txt"'):
             self.assertIn(words, text)
 
     def test_the_licence_and_the_notices(self):

@@ -39,9 +39,10 @@
 //     the part by which the file grows is written as zeros and synced).
 //     Should that fail, the file is cut back to its old size, its old text
 //     whole. Then the new text is written over the old from the start, and
-//     what is left of the old text behind it is cut off. A failure from
-//     there on (an I/O error in the middle of the write) leaves the file
-//     empty, and the result says the old text is lost.
+//     what is left of the old text behind it, if anything, is cut off. A
+//     failure from there on (an I/O error in the middle of the write, a cut
+//     that fails) leaves the file empty where it can, and the result says
+//     the old text is lost.
 // - A folder, a pipe, a device under the name: refused; nothing is opened
 //   that could block or act.
 // If the name changes between these looks (another program creates or
@@ -355,7 +356,12 @@ SaveResult PosixFileSystem::rewrite_in_place(int fd, const struct stat& original
         return save_error_of(error);
     }
     int error = ::lseek(fd, 0, SEEK_SET) == 0 ? write_all(fd, bytes) : errno;
-    if (error == 0 && truncate_file(fd, size) != 0) error = errno;
+    // Only an old text longer than the new one leaves anything to cut off:
+    // a file that already ends where the new text ends holds it whole.
+    struct stat written {};
+    if (error == 0 && (::fstat(fd, &written) != 0 || written.st_size != size) && truncate_file(fd, size) != 0) {
+        error = errno;
+    }
     if (error == 0 && sync_file(fd) != 0) error = errno;
     if (error != 0) {
         // Rather empty than half a sheet that could pass for a whole one.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #include <wchar.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "console/keys.h"
@@ -74,8 +76,18 @@ bool set_termios(const termios& settings) {
     return result == 0;
 }
 
-// Only a process in the terminal's foreground takes the keyboard.
-bool in_foreground() { return !::isatty(kIn) || ::tcgetpgrp(kIn) == ::getpgrp(); }
+// Whether standard input is a terminal, and the program's process group:
+// known before any handler is installed.
+bool g_in_terminal = false;
+pid_t g_group = 0;
+
+// Only a process in the terminal's foreground takes the keyboard. A terminal
+// that is not the program's controlling one (started by setsid) has no jobs.
+bool in_foreground() {
+    if (!g_in_terminal) return true;
+    const pid_t foreground = ::tcgetpgrp(kIn);
+    return foreground < 0 || foreground == g_group;
+}
 
 // write_output: false after a hang-up, when nothing more may be written.
 void restore_terminal(bool write_output) {
@@ -136,6 +148,44 @@ void take_terminal_back() {
         g_suspended = 0;
         enter_terminal(true);
     }
+}
+
+// Continued in the background (bg), or started there: the terminal is the
+// shell's. Nothing is drawn, read or flushed then, which would draw over the
+// shell's prompt or stop the program on SIGTTIN; fg continues it in the
+// foreground, and the screen is drawn whole again.
+bool in_background() { return g_suspended != 0 || !in_foreground(); }
+
+// How often a program in the background looks whether it is in the
+// foreground again.
+constexpr int kBackgroundLookMs = 100;
+
+// Back in the foreground after a time in the background: takes the terminal
+// again (with the stop and continue handlers held back, which would take it
+// too) and tells whether it did.
+bool come_to_foreground() {
+    if (!in_foreground()) return false;
+    sigset_t block;
+    sigset_t previous;
+    sigemptyset(&block);
+    sigaddset(&block, SIGCONT);
+    sigaddset(&block, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &block, &previous);
+    take_terminal_back();
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return true;
+}
+
+void drain_wake() {
+    char drain[16];
+    while (::read(g_wake[0], drain, sizeof drain) > 0) {
+    }
+}
+
+long long monotonic_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void on_continue(int) {
@@ -202,6 +252,8 @@ bool PosixPort::output_cannot_address_cursor() {
 PosixPort::PosixPort() {
     std::setlocale(LC_CTYPE, "");
     traits_.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    g_in_terminal = ::isatty(kIn) != 0;
+    g_group = ::getpgrp();
     const std::string_view term = term_name();
     // Terminals whose bright colours are bold ones (no SGR 90-97).
     traits_.bold_bright = term.starts_with("linux") || term.starts_with("vt") ||
@@ -259,6 +311,8 @@ TerminalSize PosixPort::size() const {
 }
 
 InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
+    // When the wait in the background began (monotonic, ms), for its timeout.
+    std::optional<long long> background_since;
     for (;;) {
         if (g_break) return {InputStatus::Break, 0};
         if (g_resized) {
@@ -267,7 +321,23 @@ InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
         }
         if (g_resumed) {
             g_resumed = 0;
-            return {InputStatus::Resumed, 0};
+            if (!in_background()) return {InputStatus::Resumed, 0};
+        }
+        if (in_background()) {
+            if (come_to_foreground()) return {InputStatus::Resumed, 0};
+            // A shell's fg brings a job that runs in the background to the
+            // foreground without a signal: the terminal is looked at again
+            // now and then, and a signal ends the wait at once.
+            int wait = kBackgroundLookMs;
+            if (timeout_ms >= 0) {
+                if (!background_since) background_since = monotonic_ms();
+                const long long left = timeout_ms - (monotonic_ms() - *background_since);
+                if (left <= 0) return {InputStatus::Timeout, 0};
+                wait = static_cast<int>(std::min<long long>(left, wait));
+            }
+            pollfd woken{g_wake[0], POLLIN, 0};
+            if (::poll(&woken, g_wake[0] >= 0 ? 1 : 0, wait) > 0) drain_wake();
+            continue;
         }
         if (ahead_pos_ < ahead_size_) {
             const std::size_t n = std::min(buffer.size(), ahead_size_ - ahead_pos_);
@@ -288,9 +358,7 @@ InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
         }
         if (ready == 0) return {InputStatus::Timeout, 0};
         if (fds[1].revents != 0) {
-            char drain[16];
-            while (::read(g_wake[0], drain, sizeof drain) > 0) {
-            }
+            drain_wake();
             continue;
         }
         if (fds[0].revents != 0) {
@@ -304,7 +372,7 @@ InputResult PosixPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
 
 bool PosixPort::look_ahead() const {
     if (ahead_break_) return true;
-    if (ahead_ended_ || (ahead_pos_ == 0 && ahead_size_ == ahead_.size())) return false;
+    if (ahead_ended_ || (ahead_pos_ == 0 && ahead_size_ == ahead_.size()) || in_background()) return false;
     pollfd in{kIn, POLLIN, 0};
     if (::poll(&in, 1, 0) <= 0 || in.revents == 0) return false;
     if (ahead_pos_ > 0) {
@@ -335,11 +403,17 @@ void PosixPort::discard_input() {
     g_break = 0;
     ahead_pos_ = ahead_size_ = 0;
     ahead_break_ = false;
-    if (::isatty(kIn)) ::tcflush(kIn, TCIFLUSH);
+    if (g_in_terminal && !in_background()) ::tcflush(kIn, TCIFLUSH);
 }
 
 void PosixPort::write(std::string_view bytes) {
-    if (!g_output_gone) write_all(kOut, bytes.data(), bytes.size());
+    if (g_output_gone) return;
+    if (in_background()) {
+        // Drawn whole once fg brings the program back; the modes go out then.
+        g_suspended = 1;
+        return;
+    }
+    write_all(kOut, bytes.data(), bytes.size());
 }
 
 void PosixPort::start_modes() { g_modes_changed = 1; }

@@ -3,7 +3,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,11 @@ namespace tarbik::native {
 // The command line in UTF-16, each argument turned into UTF-8 once: the
 // narrow argv of the C runtime has the characters outside the ANSI code
 // page replaced ("Дракон" as "??????").
+// The program reaches the console and its files through handles, and a file
+// it opens is never given the number of a standard handle the process lacks:
+// nothing to do.
+void open_standard_streams() {}
+
 Arguments arguments(int argc, char** argv) {
     static std::vector<std::string> texts;
     static std::vector<const char*> values;
@@ -60,6 +68,44 @@ FileSystem& file_system() {
 }
 
 void binary_output(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
+
+namespace {
+
+HANDLE handle_of(std::FILE* file) {
+    const int fd = _fileno(file);
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+}  // namespace
+
+// GetConsoleMode answers for a console's handle only, not for a pipe or a file.
+bool is_console(std::FILE* file) {
+    const HANDLE handle = handle_of(file);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// In pieces of whole characters, each turned into UTF-16 on the stack. A
+// line end stays LF, which the console takes as CR LF.
+bool write_console(std::FILE* file, std::string_view text) {
+    if (std::fflush(file) != 0) return false;
+    const HANDLE handle = handle_of(file);
+    constexpr std::size_t kPiece = 256;
+    std::array<wchar_t, kPiece> wide{};
+    while (!text.empty()) {
+        std::size_t take = std::min(text.size(), kPiece);
+        // Not in the middle of a character (whose bytes after the first are 10xxxxxx).
+        while (take < text.size() && take > 1 && (static_cast<unsigned char>(text[take]) & 0xC0) == 0x80) --take;
+        const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(take), wide.data(),
+                                                static_cast<int>(wide.size()));
+        DWORD written = 0;
+        if (count <= 0 || !::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(count), &written, nullptr)) {
+            return false;
+        }
+        text.remove_prefix(take);
+    }
+    return true;
+}
 
 // A write to a pipe whose reader has closed it fails in the runtime with
 // EPIPE, or with EINVAL once the pipe's handle is known to be broken.

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/wildcard.h"
 
 namespace tarbik {
 
@@ -117,12 +121,58 @@ SaveResult wide_name(std::string_view name, WidePath& path) {
     return {};
 }
 
+// A UTF-16 text in UTF-8.
+std::string utf8_of(std::wstring_view wide) {
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? static_cast<std::size_t>(size) : 0U, '\0');
+    if (size > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+    }
+    return out;
+}
+
+// A UTF-8 name with its letters in capitals, as Windows compares names.
+std::string in_capitals(std::string_view name) {
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 0U, L'\0');
+    if (size <= 0) return std::string(name);
+    ::MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), size);
+    // In kernel32, as the rest of the program's calls: no user32.dll for it.
+    ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), size, wide.data(), size);
+    return utf8_of(wide);
+}
+
 ReadResult read_error_of_windows(DWORD error) {
     const SaveResult reason = save_error_of_windows(error);
     return {reason.error, reason.system_code};
 }
 
 }  // namespace
+
+bool WindowsFileSystem::expand_wildcards(std::string_view pattern, std::vector<std::string>& names) {
+    names.clear();
+    const std::size_t part = last_part_start(pattern);
+    const std::string_view folder = pattern.substr(0, part);
+    if (has_wildcards(folder) || pattern.size() >= kMaxPath) return true;
+    WidePath wide{};
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pattern.data(),
+                                             static_cast<int>(pattern.size()), wide.data(),
+                                             static_cast<int>(wide.size() - 1));
+    if (length <= 0) return true;
+    const std::string last = in_capitals(pattern.substr(part));
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(wide.data(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        const std::string name = utf8_of(found.cFileName);
+        if (wildcard_match(last, in_capitals(name))) names.push_back(std::string(folder) + name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return true;
+}
 
 ReadResult WindowsFileSystem::read_file(std::string_view name, std::span<char> into) {
     WidePath path{};

@@ -22,6 +22,12 @@ public:
     // A plain file on a disk only: a device (CON, NUL, COM1, ...) or a pipe
     // is NotAFile, refused before a byte is read.
     ReadResult read_file(std::string_view name, std::span<char> into) override;
+    // cmd and PowerShell leave wildcards to the program: the plain files of
+    // the pattern's folder whose names match its last part, looked up with
+    // FindFirstFileW and held to the pattern again (letters in either case),
+    // since Windows also matches a name's short 8.3 form ("*.htm" finds
+    // "a.html" there). Wildcards in a folder's name match nothing.
+    bool expand_wildcards(std::string_view pattern, std::vector<std::string>& names) override;
 
 protected:
     // The calls a save is made of, each returning what the Windows call
