@@ -53,7 +53,8 @@
   const updateLine = $("update");
   const printButton = $("print-sheet");
   const linkButton = $("link");
-  const printArea = $("print");
+  const printFrame = $("print-frame");
+  const printScreen = $("print-screen");
   const sheetTools = $("sheet-tools");
   const encoder = new TextEncoder();
 
@@ -361,15 +362,48 @@
     return program && page.state === "running" ? program._tarbik_stage() : -1;
   }
 
-  // The printed sheet, made by the program as the command line makes it, in
-  // the page's print area, which alone is printed.
-  printButton.addEventListener("click", () => {
-    const html = stageNow() === STAGE_SHEET ? programText(program._tarbik_sheet_html()) : "";
-    if (html) {
-      const sheet = new DOMParser().parseFromString(html, "text/html");
-      printArea.replaceChildren(...sheet.head.querySelectorAll("style"), ...sheet.body.children);
-      window.print();
+  // --- Printing ------------------------------------------------------------------
+
+  // What the browser prints (Tisk, or its own Print): the printed sheet of
+  // the character on the screen, made by the program as the command line
+  // makes it, or at any other screen that screen's text. The sheet is the
+  // program's HTML in a frame that runs no script and is given no markup of
+  // the page: whatever the program hands over stays inert. The frame gets
+  // each sheet as it is shown, and prints it once it holds that sheet.
+  let framedSheet = "";  // the link of the sheet last given to the frame
+  let frameHolds = "";   // the link of the sheet that the frame has loaded
+  printFrame.addEventListener("load", () => { frameHolds = framedSheet; });
+
+  function sheetOnScreen() {
+    return stageNow() === STAGE_SHEET ? programText(program._tarbik_sheet_link()) : "";
+  }
+
+  function frameTheSheet() {
+    const sheet = sheetOnScreen();
+    if (!sheet || sheet === framedSheet) return;
+    framedSheet = sheet;
+    frameHolds = "";
+    printFrame.srcdoc = programText(program._tarbik_sheet_html());
+  }
+
+  // Just before the browser lays the page out for print.
+  function preparePrint() {
+    frameTheSheet();
+    const sheet = sheetOnScreen();
+    const framed = sheet !== "" && sheet === frameHolds;
+    printFrame.hidden = !framed;
+    printScreen.hidden = framed;
+    printScreen.textContent = framed ? "" : screenText();
+  }
+  window.addEventListener("beforeprint", preparePrint);
+
+  printButton.addEventListener("click", async () => {
+    frameTheSheet();
+    const sheet = sheetOnScreen();
+    if (sheet && sheet !== frameHolds) {
+      await new Promise((loaded) => printFrame.addEventListener("load", loaded, { once: true }));
     }
+    if (sheet && sheet === sheetOnScreen()) window.print();
     keysBack();
   });
 
@@ -389,6 +423,7 @@
     const now = stageNow();
     // Their room kept: the line below the screen does not change its height with them.
     sheetTools.style.visibility = now === STAGE_SHEET ? "visible" : "hidden";
+    frameTheSheet();
     updateLine.hidden = !newBuild || !(now === STAGE_MENU || page.state === "ended");
   }
 
@@ -457,6 +492,18 @@
   const startLink = LINK_VALUES.some((name) => address.has(name))
     ? LINK_VALUES.map((name) => address.get(name) ?? "") : null;
 
+  // Each value written into the program's own room for it, as UTF-8 and
+  // never more than the room holds (whole characters only): a value longer
+  // than any right one reaches the program only in part, and is wrong there.
+  function openLink(values) {
+    const room = program._tarbik_link_room();
+    const sizes = values.map((value, index) => {
+      const at = program._tarbik_link_value(index);
+      return encoder.encodeInto(value, program.HEAPU8.subarray(at, at + room)).written;
+    });
+    return programText(program._tarbik_open_link(...sizes));
+  }
+
   async function start() {
     if (page.state === "running") return;
     page.state = "running";
@@ -501,7 +548,7 @@
     }
     if (startLink && page.runs === 1) {
       // A link's start: the program checks its values, and a wrong one is named below the screen.
-      problemLine.textContent = program.ccall("tarbik_open_link", "string", ["string", "string", "string"], startLink);
+      problemLine.textContent = openLink(startLink);
       problemLine.hidden = !problemLine.textContent;
     }
     try {

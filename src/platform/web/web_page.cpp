@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "app/program.h"
 #include "app/start_link.h"
+#include "base/utf8.h"
 #include "sheet/sheet_html.h"
 
 namespace tarbik {
@@ -44,6 +46,17 @@ private:
 
 PageText page_text;
 
+// The link's three values as the page writes them, each into a room of its
+// own, with its size: the page writes no more than the room holds, enough to
+// tell a value longer than any right one.
+constexpr std::size_t kLinkRoom = kLinkValueMax + kUtf8MaxBytes;
+std::array<std::array<char, kLinkRoom>, kLinkNames.size()> link_values{};
+
+std::string_view link_value(int size, std::size_t index) {
+    const std::size_t written = size < 0 ? 0 : std::min(static_cast<std::size_t>(size), kLinkRoom);
+    return {link_values[index].data(), written};
+}
+
 const char* hand_over(std::string_view text) {
     page_text.clear();
     page_text.text(text);
@@ -61,10 +74,20 @@ int run_on_page(Console& console, WebClock& clock) {
 
 extern "C" {
 
-// The link's three values (empty when the address has none), before the
-// run: its start, or the line that says which value is wrong ("" for none).
-EMSCRIPTEN_KEEPALIVE const char* tarbik_open_link(const char* race, const char* profession, const char* time) {
-    const tarbik::StartLink link(race, profession, time);
+// Where the page writes the link's value `index` (in the order of
+// kLinkNames), and how many bytes it may write there.
+EMSCRIPTEN_KEEPALIVE char* tarbik_link_value(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= tarbik::link_values.size()) return nullptr;
+    return tarbik::link_values[static_cast<std::size_t>(index)].data();
+}
+EMSCRIPTEN_KEEPALIVE int tarbik_link_room() { return static_cast<int>(tarbik::kLinkRoom); }
+
+// Before the run of an address that has a link, its three values written
+// (the size of each; 0 for one the address lacks): the run's start, or the
+// line that says what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* tarbik_open_link(int race_size, int profession_size, int time_size) {
+    const tarbik::StartLink link(tarbik::link_value(race_size, 0), tarbik::link_value(profession_size, 1),
+                                 tarbik::link_value(time_size, 2));
     tarbik::start = link.start();
     tarbik::start_time = link.time();
     return tarbik::hand_over(link.problem());
