@@ -134,8 +134,16 @@ class Offline(unittest.TestCase):
             with open(os.path.join(browser.page_dir(), "sw.js")) as f:
                 build = re.search(r'const CACHE = "(tarbik-[0-9a-f]{16})";', f.read()).group(1)
             s.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
-            # Under the service worker, a file of another origin and one of
-            # this origin that is not the page's are fetched: neither is kept.
+            # The page's policy refuses a file of another origin before any request.
+            refused = s.driver.execute_async_script("""
+const [url, done] = arguments;
+fetch(url, {mode: "no-cors"}).then((r) => done(r.type), (error) => done(error.name));""", other.url + "other.txt")
+            self.assertEqual(refused, "TypeError")
+            self.assertEqual(other.requests, [])
+            # Past that policy, under the service worker, a file of another
+            # origin and one of this origin that is not the page's are
+            # fetched: neither is kept.
+            s.driver.execute_cdp_cmd("Page.setBypassCSP", {"enabled": True})
             s.driver.refresh()
             s.wait_for(screens.at_menu, what="the main menu under the service worker")
             got = s.driver.execute_async_script("""
