@@ -60,6 +60,21 @@ class Copying(unittest.TestCase):
             self.assertEqual(s.page_state()["state"], "running")
 
 
+    def test_button_copies_the_screen_after_ctrl_c(self):
+        # Ctrl-C at a sheet leaves "^C" after the action prompt, in a row
+        # whose rest the program has written as blanks.
+        with Session() as s:
+            allow_clipboard(s)
+            screens.go_to(s, "sheet")
+            s.keys("C-c")
+            assert_ended(self, s, 255)
+            s.driver.find_element(browser.By.ID, "copy").click()
+            s.wait_until(lambda: "^C" in clipboard(s), what="the screen's text in the clipboard")
+            lines = clipboard(s).splitlines()
+            self.assertEqual([line for line in lines if line != line.rstrip()], [], "no trailing blanks")
+            self.assertIn(SHEET_TEXTS[1], "\n".join(lines))
+
+
 class Edges(unittest.TestCase):
     def test_opened_from_the_disk(self):
         with Session() as s:

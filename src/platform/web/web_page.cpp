@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/start_link.h"
 #include "base/utf8.h"
+#include "platform/web/web_port.h"
 #include "sheet/sheet_html.h"
 
 namespace tarbik {
@@ -96,13 +97,15 @@ EMSCRIPTEN_KEEPALIVE const char* tarbik_open_link(int race_size, int profession_
 // Where the run stands: RunState::Stage as a number.
 EMSCRIPTEN_KEEPALIVE int tarbik_stage() { return static_cast<int>(tarbik::run.stage); }
 
-// The printed sheet (one HTML document) of the character on the screen, or
-// "" when no sheet is shown.
+// The printed sheet (one HTML document) of the character on the screen, with
+// its link where the command line's gives the command, or "" when no sheet
+// is shown.
 EMSCRIPTEN_KEEPALIVE const char* tarbik_sheet_html() {
     tarbik::page_text.clear();
     if (tarbik::run.stage == tarbik::RunState::Stage::Sheet) {
         tarbik::write_html_start(tarbik::page_text);
-        tarbik::write_html_sheet(tarbik::page_text, tarbik::run.sheet, tarbik::run.rolled);
+        const tarbik::LinkQuery link(tarbik::run.sheet, tarbik::run.rolled);
+        tarbik::write_html_sheet(tarbik::page_text, tarbik::run.sheet, tarbik::run.rolled, link.view());
         tarbik::write_html_end(tarbik::page_text);
     }
     return tarbik::page_text.c_str();
@@ -112,6 +115,18 @@ EMSCRIPTEN_KEEPALIVE const char* tarbik_sheet_html() {
 EMSCRIPTEN_KEEPALIVE const char* tarbik_sheet_link() {
     if (tarbik::run.stage != tarbik::RunState::Stage::Sheet) return tarbik::hand_over({});
     return tarbik::hand_over(tarbik::LinkQuery(tarbik::run.sheet, tarbik::run.rolled).view());
+}
+
+// What the page reads once from the program rather than restating it: the
+// stages at which it shows its lines and buttons, what a read of the keys
+// gives besides bytes, and the names of the link's values ("" past the last).
+EMSCRIPTEN_KEEPALIVE int tarbik_menu_stage() { return static_cast<int>(tarbik::RunState::Stage::Menu); }
+EMSCRIPTEN_KEEPALIVE int tarbik_sheet_stage() { return static_cast<int>(tarbik::RunState::Stage::Sheet); }
+EMSCRIPTEN_KEEPALIVE int tarbik_read_timeout() { return tarbik::kWebReadTimeout; }
+EMSCRIPTEN_KEEPALIVE int tarbik_read_break() { return tarbik::kWebReadBreak; }
+EMSCRIPTEN_KEEPALIVE const char* tarbik_link_name(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= tarbik::kLinkNames.size()) return tarbik::hand_over({});
+    return tarbik::hand_over(tarbik::kLinkNames[static_cast<std::size_t>(index)]);
 }
 
 }  // extern "C"
