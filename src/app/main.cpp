@@ -1,4 +1,6 @@
-// Tarbik: rolls a new first-level character and shows its sheet.
+// Tarbik: rolls a new first-level character and shows its sheet. The entry
+// of a platform with a command line (POSIX, Windows); a web page's is
+// page_main.cpp.
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
     static tarbik::Console console(tarbik::native::terminal(), clock, files);
     int status = 0;
     try {
-        status = tarbik::native::run(console);
+        status = tarbik::run_program(console);
     } catch (const tarbik::ProgramExit& end) {
         status = end.status;
     }

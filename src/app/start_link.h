@@ -25,9 +25,9 @@ inline constexpr std::array<std::string_view, 3> kLinkNames = {kLinkRace, kLinkP
 // gives only its front, enough for the line that quotes it.
 inline constexpr std::size_t kLinkValueMax = 32;
 
-// What a link gives: the start of the run and the clock's first reading, or
-// the one line that says what is wrong (and the run starts at the menu). A
-// text held in the object.
+// What a link gives: the start of the run (with the time that seeds its
+// first roll), or the one line that says what is wrong (and the run starts
+// at the menu). A text held in the object.
 class StartLink {
 public:
     // No link: the menu, and no problem.
@@ -41,7 +41,6 @@ public:
     StartLink(std::string_view race, std::string_view profession, std::string_view time);
 
     const ProgramStart& start() const { return start_; }
-    const TimeOfDay& time() const { return time_; }
     std::string_view problem() const { return {problem_.data(), problem_size_}; }
 
 private:
@@ -49,7 +48,6 @@ private:
     void refuse(std::string_view name, std::string_view value, std::string_view wanted);
 
     ProgramStart start_{};
-    TimeOfDay time_{};
     // The line's words and a quoted value of up to 24 characters, each
     // escaped in at most 10 bytes (\u{10ffff}).
     std::array<char, 320> problem_{};

@@ -177,9 +177,11 @@ void Console::delay_ms(int milliseconds) {
 
 TimeOfDay Console::randomize() {
     const TimeOfDay now = clock_.time_of_day();
-    generator_.seed(seed_from_time(now));
+    randomize(now);
     return now;
 }
+
+void Console::randomize(const TimeOfDay& time) { generator_.seed(seed_from_time(time)); }
 
 SaveResult Console::close_text_file(const TextFile& file) {
     flush();

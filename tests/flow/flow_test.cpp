@@ -264,23 +264,31 @@ TEST(Flow, TheSheetShowsTheRollsOfTheClocksTime) {
 }
 
 // A run started with its race and profession chosen (a link to a roll)
-// goes straight to its first pass, as if both had been typed; the run says
-// where it stands when its keys run out, and keeps the character shown with
-// the time that rolled it.
+// goes straight to its first pass, as if both had been typed and the clock
+// had read the start's time; the passes after it read the clock. The run
+// says where it stands when its keys run out, and keeps the character shown
+// with the time that rolled it.
 TEST(Flow, AChosenStartShowsTheSheetAtOnceAndTheRunSaysWhereItStands) {
+    const TimeOfDay linked{7, 5, 9, 3};
+    const TimeOfDay now{12, 34, 56, 78};
     struct Case {
         ProgramStart start;
         std::string keys;
         RunState::Stage stage;
         int passes;
+        int clock_reads;
+        TimeOfDay rolled;  // of the last pass
     };
-    for (const Case& c : {Case{{3, 1}, "", RunState::Stage::Sheet, 1}, Case{{3, 1}, "n", RunState::Stage::Sheet, 2},
-                          Case{{3, 1}, "k", RunState::Stage::Farewell, 1}, Case{{}, "", RunState::Stage::Menu, 0},
-                          Case{{}, "\r", RunState::Stage::Choosing, 0},
-                          Case{{}, "\r3\r1\r", RunState::Stage::Sheet, 1}}) {
+    for (const Case& c : {Case{{3, 1, linked}, "", RunState::Stage::Sheet, 1, 0, linked},
+                          Case{{3, 1, linked}, "n", RunState::Stage::Sheet, 2, 1, now},
+                          Case{{3, 1, linked}, "nn", RunState::Stage::Sheet, 3, 2, now},
+                          Case{{3, 1, linked}, "k", RunState::Stage::Farewell, 1, 0, linked},
+                          Case{{}, "", RunState::Stage::Menu, 0, 0, {}},
+                          Case{{}, "\r", RunState::Stage::Choosing, 0, 0, {}},
+                          Case{{}, "\r3\r1\r", RunState::Stage::Sheet, 1, 1, now}}) {
         SCOPED_TRACE(c.keys);
         Session s;
-        s.clock.now = {12, 34, 56, 78};
+        s.clock.now = now;
         if (!c.keys.empty()) s.port.type(c.keys);
         RunState run;
         s.run([&](Console& console) {
@@ -288,11 +296,12 @@ TEST(Flow, AChosenStartShowsTheSheetAtOnceAndTheRunSaysWhereItStands) {
             console.exit_program(status);
         });
         EXPECT_EQ(run.stage, c.stage);
-        EXPECT_EQ(s.clock.reads, c.passes);
+        EXPECT_EQ(s.clock.reads, c.clock_reads);
         if (c.passes == 0) continue;
-        EXPECT_EQ(run.sheet, expected_sheet(3, 1, s.clock.now));
-        EXPECT_EQ(run.rolled.second, 56);
-        EXPECT_EQ(run.rolled.hundredths, 78);
+        EXPECT_EQ(run.sheet, expected_sheet(3, 1, c.rolled));
+        EXPECT_EQ(run.rolled.minute, c.rolled.minute);
+        EXPECT_EQ(run.rolled.second, c.rolled.second);
+        EXPECT_EQ(run.rolled.hundredths, c.rolled.hundredths);
         if (!c.start.chosen()) continue;
         EXPECT_EQ(s.port.output().find("Generovat postavu"), std::string::npos) << "no main menu";
         EXPECT_EQ(s.port.output().find("Zadej rasu"), std::string::npos) << "no race prompt";

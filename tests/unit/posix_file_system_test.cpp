@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -270,6 +271,39 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
         if (c.error == FileError::None) {
             EXPECT_EQ(read_file(c.name), kNew) << c.what;
         }
+    }
+}
+
+// A name that can be no path is refused before the system is asked, by the
+// save and by the read alike, and nothing is made: an empty name, one with
+// a NUL inside (the system would see only what comes before it), one as long
+// as the longest path or longer.
+TEST(PosixFiles, ANameThatIsNoPathIsRefusedByTheSaveAndTheRead) {
+    struct Case {
+        const char* what;
+        std::string name;
+        FileError error;
+        int system_code;
+    };
+    const std::string kept = "kept.txt";
+    for (const Case& c : {
+             Case{"empty", "", FileError::NotFound, ENOENT},
+             Case{"a NUL inside", kept + std::string(1, '\0') + "x", FileError::BadName, EINVAL},
+             Case{"as long as the longest path", std::string(PATH_MAX, 'a'), FileError::BadName, ENAMETOOLONG},
+             Case{"longer", std::string(PATH_MAX + 10, 'a'), FileError::BadName, ENAMETOOLONG},
+         }) {
+        TempDirectory dir;
+        write(kept.c_str(), kOld);
+        PosixFileSystem disk;
+        const SaveResult saved = disk.save_file(c.name, kNew);
+        EXPECT_EQ(saved.error, c.error) << c.what;
+        EXPECT_EQ(saved.system_code, c.system_code) << c.what;
+        std::array<char, 64> into{};
+        const ReadResult read = disk.read_file(c.name, into);
+        EXPECT_EQ(read.error, c.error) << c.what;
+        EXPECT_EQ(read.system_code, c.system_code) << c.what;
+        EXPECT_EQ(dir.listing(), "kept.txt\n") << c.what;
+        EXPECT_EQ(read_file(kept.c_str()), kOld) << c.what;
     }
 }
 

@@ -155,6 +155,44 @@ TEST(Renderer, FewChangedCellsSendOnlyThoseCells) {
     EXPECT_EQ(vt.differences(screen), "");
 }
 
+// Between two changed cells of a row, a gap of at most two cells that show
+// right in the colours in force is written again rather than stepped over;
+// a longer gap is stepped over by a cursor move.
+TEST(Renderer, AShortGapBetweenChangesIsWrittenAgainALongerOneSteppedOver) {
+    struct Case {
+        std::string before, after, sent;
+    };
+    // The cursor stands after the text, at column 6, before and after.
+    for (const Case& c : {Case{"abcdef", "XbYdef", "\rXbY\x1b[3C"}, Case{"abcdef", "XbcYef", "\rXbcY\x1b[2C"},
+                          Case{"abcdef", "XbcdYf", "\rX\x1b[3CY\x1b[C"}}) {
+        Screen screen;
+        screen.clear();
+        screen.write(c.before);
+        Renderer renderer;
+        frame(renderer, screen);
+        screen.clear();
+        screen.write(c.after);
+        EXPECT_EQ(frame(renderer, screen), c.sent) << c.after;
+    }
+}
+
+// A view smaller than the screen carries its notice on a row of its own,
+// written with the erased terminal and only then.
+TEST(Renderer, TheNoticeIsWrittenOnItsRowWhenTheTerminalIsErased) {
+    Screen screen = rows_of_text(3);
+    Renderer renderer;
+    const View narrow = view_for({40, 25}, screen, false);
+    ASSERT_GE(narrow.notice_row, 0);
+    VirtualTerminal vt(40, 25);
+    const std::string first = frame(renderer, screen, narrow);
+    vt.feed(first);
+    const std::string notice(narrow.notice.substr(0, 40));
+    EXPECT_EQ(vt.row_text(narrow.notice_row).substr(0, notice.size()), notice);
+    EXPECT_EQ(frame(renderer, screen, narrow).find(notice), std::string::npos) << "not again unerased";
+    renderer.invalidate();
+    EXPECT_NE(frame(renderer, screen, narrow).find(notice), std::string::npos) << "again once erased";
+}
+
 TEST(Renderer, AfterASuspendTheRepaintSetsEveryColourAgain) {
     Screen screen;
     screen.set_background(color::kBlack);

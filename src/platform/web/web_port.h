@@ -9,7 +9,7 @@
 namespace tarbik {
 
 // What the page's read gives besides a byte count (the page learns them from
-// the program, web_page.cpp).
+// the program, app/page_main.cpp).
 inline constexpr int kWebReadTimeout = -1;
 inline constexpr int kWebReadBreak = -2;
 

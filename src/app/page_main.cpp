@@ -1,5 +1,9 @@
-#include "platform/web/web_page.h"
-
+// Tarbik on its web page: the program's entry there, and what the page
+// (web/page.js) asks of the run. The page makes a new instance of the
+// program for every run; before its main it hands over the link to a roll
+// that its address holds (if any), and between two keys it asks where the
+// run stands, the printed sheet of the character on the screen and the link
+// to it. These calls are the functions that the program exports.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include "app/program.h"
 #include "app/start_link.h"
 #include "base/utf8.h"
+#include "platform/native_platform.h"
 #include "platform/web/web_port.h"
 #include "sheet/sheet_html.h"
 
@@ -17,11 +22,9 @@ namespace tarbik {
 
 namespace {
 
-// The one run of this instance of the program (the page makes a new one for
-// every run) and how it starts.
+// The one run of this instance of the program, and how it starts.
 RunState run;
 ProgramStart start;
-TimeOfDay start_time;
 
 // A text handed to the page: NUL-ended, valid until the next call.
 class PageText final : public HtmlOut {
@@ -66,12 +69,23 @@ const char* hand_over(std::string_view text) {
 
 }  // namespace
 
-int run_on_page(Console& console, WebClock& clock) {
-    if (start.chosen()) clock.give_once(start_time);
-    return run_program(console, start, run);
-}
-
 }  // namespace tarbik
+
+// The run, started as the link that the page gave before it (if any) asks.
+// The page has no command line: it gives no arguments.
+int main(int, char**) {
+    tarbik::Clock& clock = tarbik::native::clock();
+    tarbik::FileSystem& files = tarbik::native::file_system();
+    static tarbik::Console console(tarbik::native::terminal(), clock, files);
+    int status = 0;
+    try {
+        status = tarbik::run_program(console, tarbik::start, tarbik::run);
+    } catch (const tarbik::ProgramExit& end) {
+        status = end.status;
+    }
+    console.finish();
+    return status;
+}
 
 extern "C" {
 
@@ -90,7 +104,6 @@ EMSCRIPTEN_KEEPALIVE const char* tarbik_open_link(int race_size, int profession_
     const tarbik::StartLink link(tarbik::link_value(race_size, 0), tarbik::link_value(profession_size, 1),
                                  tarbik::link_value(time_size, 2));
     tarbik::start = link.start();
-    tarbik::start_time = link.time();
     return tarbik::hand_over(link.problem());
 }
 
