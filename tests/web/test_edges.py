@@ -115,6 +115,33 @@ return [document.querySelector('.xterm-helper-textarea').getAttribute('aria-labe
             self.assertIn("Ctecka obrazovky", labels)
             self.assertEqual([label for label in labels if not label.isascii()], [], "Czech without diacritics")
 
+    def test_licences_read_as_utf8_from_a_plain_static_server(self):
+        # The tests' server is Python's http.server, the one the page
+        # suggests: it sends a text file with no charset.
+        with Session() as s:
+            s.wait_for(screens.at_menu, what="the main menu")
+            url = s.server.url + "licence.txt"
+            with urllib.request.urlopen(url) as response:
+                self.assertEqual(response.headers["Content-Type"], "text/plain")
+                licences = response.read()
+            self.assertTrue(licences.startswith(b"\xef\xbb\xbf"), "UTF-8's byte order mark")
+            s.driver.get(url)
+            self.assertEqual(s.driver.execute_script("return document.characterSet;"), "UTF-8")
+            shown = s.driver.execute_script("return document.body.innerText;")
+            for text in ("Copyright \u00a9 2005", "Cl\u00e9ment Vasseur", "Timo Ter\u00e4s",
+                         "Copyright (c) Microsoft Corporation. All rights reserved."):
+                self.assertIn(text, shown)
+            self.assertNotIn("\u00c3", shown, "no UTF-8 read as windows-1252")
+            # Each source of xterm.js under that notice is named, and is in what the page ships.
+            with open(os.path.join(ROOT, "web", "node_modules", "@xterm", "xterm", "lib", "xterm.js.map")) as f:
+                source_map = json.load(f)
+            noticed = [source.split("/./", 1)[1] for source, content in
+                       zip(source_map["sources"], source_map["sourcesContent"])
+                       if content and "Copyright (c) Microsoft Corporation" in content]
+            self.assertNotEqual(noticed, [])
+            for source in noticed:
+                self.assertIn("  " + source + "\n", shown)
+
     def test_screen_reader_mode(self):
         # Switched on by the address, or by the switch below the screen.
         for how in ("address", "switch"):
