@@ -1,9 +1,11 @@
 // Tarbik on its web page: the program's entry there, and what the page
 // (web/page.js) asks of the run. The page makes a new instance of the
-// program for every run; before its main it hands over the link to a roll
-// that its address holds (if any), and between two keys it asks where the
-// run stands, the printed sheet of the character on the screen and the link
-// to it. These calls are the functions that the program exports.
+// program for every run; from the first it reads the numbers and names it
+// shares with the program, before each main it hands over the link to a
+// roll that its address holds (if any, written into the program's own
+// memory), and between two keys it asks where the run stands, the printed
+// sheet of the character on the screen and the link to it. These calls are
+// the functions that the program exports.
 #include <emscripten.h>
 
 #include <algorithm>

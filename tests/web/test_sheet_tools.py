@@ -220,6 +220,9 @@ class BrowserPrint(unittest.TestCase):
             text = printed(self, s)
             self.assertNotIn("Rasa a povolání", text)
             self.assertIn(s.screen().rows[0].strip(), text)
+            # Nothing the page did was refused by its own policy (the frame's
+            # style, xterm.js's), nor failed.
+            self.assertEqual(s.console_errors(), [])
 
     def test_a_sheet_not_yet_in_the_frame_prints_as_its_screen(self):
         # The frame takes a moment to load a sheet; a print meanwhile gives
