@@ -8,6 +8,7 @@
 
 #include "app/text_out.h"
 #include "base/clock_time.h"
+#include "base/exit_status.h"
 #include "sheet/file_reasons.h"
 #include "sheet/row_check.h"
 #include "sheet/sheet_check.h"
@@ -63,12 +64,12 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
             out.write_text(", za den celkem ");
             out.write_number(check.times.count);
             out.write_text("krat\n");
-            return 0;
+            return kExitDone;
         case SheetVerdict::NoClockTime:
             out.write_text("hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
             put_names(out, check.sheet);
             out.write_text("\n");
-            return 1;
+            return kExitFailed;
         case SheetVerdict::BreaksRules:
             out.write_text("neodpovida pravidlum, ");
             put_line(out, check);
@@ -82,7 +83,7 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
                 out.write_file_line(check.expected());
                 out.write_text("\"\n");
             }
-            return 1;
+            return kExitFailed;
         case SheetVerdict::NotASheet: break;
     }
     out.write_text("neni osobni denik z exportu, ");
@@ -106,7 +107,7 @@ int put_verdict(TextOut& out, const SheetCheck& check) {
             out.write_text(" nema tvar exportu\n");
             break;
     }
-    return 2;
+    return kExitRefused;
 }
 
 // "sloupec NAME "VALUE"" of a row.
@@ -125,7 +126,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             out.write_text("odpovida pravidlum a cas ");
             out.write_text(ClockText(time_at_hundredth(check.time)).view());
             out.write_text(" ho da\n");
-            return 0;
+            return kExitDone;
         case RowVerdict::OtherCharacter:
             out.write_text("hodnoty odpovidaji pravidlum, ale cas ");
             out.write_text(ClockText(time_at_hundredth(check.time)).view());
@@ -134,7 +135,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             out.write_text(", v tom case ");
             out.write_number(check.expected);
             out.write_text("\n");
-            return 1;
+            return kExitFailed;
         case RowVerdict::BreaksRules:
             out.write_text("neodpovida pravidlum, ");
             put_column(out, check);
@@ -148,7 +149,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
                 out.write_number(check.expected);
                 out.write_text("\n");
             }
-            return 1;
+            return kExitFailed;
         case RowVerdict::NotARow: break;
     }
     out.write_text("neni radek z --format ");
@@ -175,7 +176,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             break;
         default: out.write_text("nema tvar objektu JSON\n"); break;
     }
-    return 2;
+    return kExitRefused;
 }
 
 // The place of an answer: the file's name, and which sheet or row of it.
@@ -223,7 +224,7 @@ int check_rows(TextOut& out, const char* name, std::string_view text, std::optio
         lines.next(line);  // the header
         ++number;
     }
-    int status = 0;
+    int status = kExitDone;
     while (lines.next(line)) {
         ++number;
         put_place(out, {name, "radek", number});
@@ -237,7 +238,7 @@ int check_rows(TextOut& out, const char* name, std::string_view text, std::optio
 int check_sheets(TextOut& out, const char* name, std::string_view text, DaySearch& day) {
     const bool several = text.find('\f') != std::string_view::npos;
     const ClockSearch search = [&day](const CharacterSheet& sheet) { return day.times(sheet); };
-    int status = 0;
+    int status = kExitDone;
     std::int32_t number = 0;
     for (;;) {
         const std::size_t end = text.find('\f');
@@ -259,7 +260,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
     const auto buffer = std::make_unique_for_overwrite<char[]>(kFileMax);
     const std::span<char> into(buffer.get(), kFileMax);
     DaySearch day;
-    int status = 0;
+    int status = kExitDone;
     for (const char* name : names) {
         const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
         if (!read.ok()) {
@@ -277,7 +278,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
             }
             err.write_text("\n");
             err.flush();
-            status = 2;
+            status = kExitRefused;
             continue;
         }
         const std::string_view bytes(into.data(), read.size);

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "base/exit_status.h"
 #include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
@@ -18,10 +19,10 @@ int main(int argc, char** argv) {
     }
     if (const char* reason = tarbik::native::console_unusable()) {
         std::fputs(reason, stderr);
-        return 1;
+        return tarbik::kExitFailed;
     }
     static tarbik::Console console(tarbik::native::terminal(), clock, files);
-    int status = 0;
+    int status = tarbik::kExitDone;
     try {
         status = tarbik::run_program(console);
     } catch (const tarbik::ProgramExit& end) {

@@ -15,6 +15,7 @@
 
 #include "app/program.h"
 #include "app/start_link.h"
+#include "base/exit_status.h"
 #include "base/utf8.h"
 #include "platform/native_platform.h"
 #include "platform/web/web_port.h"
@@ -79,7 +80,7 @@ int main(int, char**) {
     tarbik::Clock& clock = tarbik::native::clock();
     tarbik::FileSystem& files = tarbik::native::file_system();
     static tarbik::Console console(tarbik::native::terminal(), clock, files);
-    int status = 0;
+    int status = tarbik::kExitDone;
     try {
         status = tarbik::run_program(console, tarbik::start, tarbik::run);
     } catch (const tarbik::ProgramExit& end) {

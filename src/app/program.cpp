@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "base/exit_status.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
@@ -126,7 +127,7 @@ int run_program(Console& console, const ProgramStart& start, RunState& run) {
     }
     run.stage = RunState::Stage::Farewell;
     show_farewell(console);
-    return 0;
+    return kExitDone;
 }
 
 int run_program(Console& console) {

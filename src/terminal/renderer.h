@@ -90,7 +90,7 @@ private:
     bool full_ = true;
     bool attributes_unknown_ = false;
     std::uint32_t clears_seen_ = 0;
-    std::array<Shown, Screen::kColumns * Screen::kRows> shown_{};
+    std::array<Shown, Screen::kColumns * View::kMaxRows> shown_{};
     // What the terminal is in: cursor (column -1 when unknown), colours,
     // bold, and whether the line-drawing set is selected.
     int row_ = -1;

@@ -584,11 +584,33 @@ TEST(FlowInSmallWindows, TypingBelowTheLastRowScrollsTheViewToTheCursor) {
 
 TEST(FlowInSmallWindows, ANarrowWindowShowsThePartAroundTheCursorAndTheNotice) {
     const SizedRun run = run_in_terminal(40, 25, {keys("\r1\r")});
-    // The profession prompt: its texts fit in 40 columns, the notice on the last row.
+    // The profession prompt: its texts fit in 40 columns, the notice wrapped
+    // on the last two rows.
     EXPECT_NE(run.shown.find(" Zadej povolani tve postavy jako cislo:"), std::string::npos);
-    EXPECT_NE(run.shown.find("Okno je male: Tarbik potrebuje alespon 8"), std::string::npos);
+    EXPECT_NE(run.shown.find("\nOkno je male: Tarbik potrebuje alespon\n80 x 25 znaku.\n"), std::string::npos);
     EXPECT_EQ(run.cursor_row, 9);
     EXPECT_EQ(run.cursor_column, 26);
+}
+
+// In a narrow window the screens' long rows are wrapped at blanks: the
+// sheet's action line, the export prompt and the name typed at it.
+TEST(FlowInSmallWindows, ANarrowWindowWrapsTheSheetAndTheExportPromptAtBlanks) {
+    const SizedRun sheet = run_in_terminal(40, 30, {keys("\r3\r1\r")});
+    EXPECT_EQ(sheet.shown.substr(0, sheet.shown.find('\n')), "Rasa a povolani: TRPASLIK VALECNIK");
+    EXPECT_NE(sheet.shown.find("\nCo chcete udelat? Export textu do\nsouboru (E), Znovu nahazet (N), Konec\n(K)\n"),
+              std::string::npos)
+        << sheet.shown;
+    EXPECT_TRUE(sheet.cursor_visible);
+    EXPECT_EQ(sheet.cursor_row, 26);  // below the action line's three lines
+    EXPECT_EQ(sheet.cursor_column, 0);
+
+    const SizedRun name = run_in_terminal(40, 30, {keys("\r3\r1\r"), keys("e"), keys("krcma")});
+    EXPECT_NE(name.shown.find("\nZadej nazev souboru (max. 8 znaku,\npripona se doplni automaticky TXT:\nkrcma\n"),
+              std::string::npos)
+        << name.shown;
+    EXPECT_TRUE(name.cursor_visible);
+    EXPECT_EQ(name.cursor_row, 4);
+    EXPECT_EQ(name.cursor_column, 5);
 }
 
 TEST(FlowInSmallWindows, AResizeDuringLineInputRedrawsAndKeepsWhatWasTyped) {

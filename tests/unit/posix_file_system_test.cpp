@@ -241,6 +241,10 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
              Case{"a name with letters outside ASCII", "Kr\u010dma.txt", nothing, false, RLIM_INFINITY,
                   FileError::None, "Kr\u010dma.txt\n"},
              Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, FileError::NotFound, ""},
+             Case{"a name in a folder whose file system takes no new file", "/proc/tarbik.txt", nothing, false,
+                  RLIM_INFINITY, FileError::BadName, ""},
+             Case{"a name in a missing folder of such a file system", "/proc/nic/a.txt", nothing, false,
+                  RLIM_INFINITY, FileError::NotFound, ""},
              Case{"a name in a read-only folder",
                   "ro/x.txt",
                   [] {
@@ -252,6 +256,7 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
              Case{"a text over the limit of a file's size", "velky.txt", [] { ::chmod(".", 0777); }, true, 10,
                   FileError::TooLarge, ""},
          }) {
+        if (std::string_view(c.name).starts_with("/proc/") && !fs::is_directory("/proc")) continue;
         TempDirectory dir;
         c.make();
         const auto save_new_text = [&] {
@@ -327,6 +332,9 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
     for (const Case& c : {
              // Created exclusively.
              Case{&kNewName, Step::Open, 1, EACCES, FileError::AccessDenied, false, ""},
+             // ENOENT in a folder that is there: the name is not taken.
+             Case{&kNewName, Step::Open, 1, ENOENT, FileError::BadName, false, ""},
+             Case{&kDanglingLink, Step::Open, 1, ENOENT, FileError::BadName, false, ""},
              Case{&kNewName, Step::Write, 1, ENOSPC, FileError::NoSpace, false, ""},
              Case{&kNewName, Step::Sync, 1, EIO, FileError::IoError, false, ""},
              Case{&kNewName, Step::Close, 1, EDQUOT, FileError::NoSpace, false, ""},

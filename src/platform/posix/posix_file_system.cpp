@@ -122,6 +122,23 @@ bool has_own_attributes(int fd) {
 
 SaveResult not_a_file() { return {FileError::NotAFile}; }
 
+// A file that could not be created for ENOENT: a folder of the path is not
+// there, or the folder is there and its file system takes no new name in it
+// (/proc).
+SaveResult not_created(const char* path) {
+    Path folder{};
+    std::strcpy(folder.data(), path);
+    char* const slash = std::strrchr(folder.data(), '/');
+    if (slash == nullptr) {
+        std::strcpy(folder.data(), ".");
+    } else {
+        slash[slash == folder.data() ? 1 : 0] = '\0';  // "/x": the root
+    }
+    struct stat found {};
+    if (::stat(folder.data(), &found) == 0 && S_ISDIR(found.st_mode)) return {FileError::BadName, ENOENT};
+    return {FileError::NotFound, ENOENT};
+}
+
 // What posix_fallocate gives on a file system that cannot reserve room.
 bool cannot_reserve(int error) {
     return error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
@@ -243,6 +260,7 @@ SaveResult PosixFileSystem::save_file(std::string_view name, std::span<const cha
         const int fd = open_file(target.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) return save_new(target.data(), fd, bytes);
         error = errno;
+        if (error == ENOENT) return not_created(target.data());
         if (error != EEXIST) return save_error_of(error);
         // Created meanwhile: looked at again.
     }
