@@ -120,7 +120,7 @@ Object.defineProperty(window, "createTarbik", {
       const program = await factory(options);
       const text = program.UTF8ToString;
       program.UTF8ToString = (...args) => text(...args).replace(
-        "<body>", '<body><img id="planted" src="data:," onerror="(parent || window).__plantedRan += 1">');
+        /<body[^>]*>/, (body) => body + '<img id="planted" src="data:," onerror="(parent || window).__plantedRan += 1">');
       return program;
     };
   },
