@@ -68,7 +68,19 @@ class SheetTools(unittest.TestCase):
             # The browser's print dialog stands in for a printer: the page's print is what Chromium prints.
             s.driver.execute_script("window.__printed = 0; window.print = () => { window.__printed += 1; };")
             click(s, "print-sheet")
-            self.assertEqual(s.driver.execute_script("return window.__printed;"), 1)
+            s.wait_until(lambda: s.driver.execute_script("return window.__printed;") == 1, what="the print")
+            # Laid out for print, the sheet fills its frame and no more: no
+            # scroll bar printed beside it.
+            s.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            room = s.driver.execute_script("""
+window.dispatchEvent(new Event("beforeprint"));  // as the browser does before it lays out a print
+const frame = document.getElementById("print-frame");
+const sheet = frame.contentDocument.documentElement;
+return [sheet.scrollWidth, sheet.scrollHeight, frame.clientWidth, frame.clientHeight];""")
+            self.assertGreater(min(room), 0, room)
+            self.assertLessEqual(room[0], room[2], room)
+            self.assertLessEqual(room[1], room[3], room)
+            s.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
             pdf = base64.b64decode(s.driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})["data"])
         tmp = tempfile.mkdtemp(prefix="tarbik-tisk-")
         self.addCleanup(shutil.rmtree, tmp, True)
