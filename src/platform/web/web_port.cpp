@@ -11,10 +11,6 @@ namespace tarbik {
 
 namespace {
 
-// What the page's read gives besides a byte count.
-constexpr int kReadTimeout = -1;
-constexpr int kReadBreak = -2;
-constexpr int kReadResized = -3;
 // The most columns or rows that the page's window is taken to have: what
 // the page says is bounded before the view uses it.
 constexpr int kMostCells = 255;
@@ -53,9 +49,9 @@ WebPort::~WebPort() { restore(); }
 
 InputResult WebPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
     const int got = tarbik_web_read(buffer.data(), static_cast<int>(buffer.size()), timeout_ms);
-    if (got == kReadBreak) return {InputStatus::Break, 0};
-    if (got == kReadResized) return {InputStatus::Resized, 0};
-    if (got == kReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
+    if (got == kWebReadBreak) return {InputStatus::Break, 0};
+    if (got == kWebReadResized) return {InputStatus::Resized, 0};
+    if (got == kWebReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
     return {InputStatus::Data, static_cast<std::size_t>(got)};
 }
 
