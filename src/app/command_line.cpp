@@ -16,6 +16,7 @@
 #include "app/version.h"
 #include "base/clock_time.h"
 #include "base/letter_case.h"
+#include "base/number.h"
 #include "platform/native_platform.h"
 #include "rules/catalogue_names.h"
 #include "rules/character.h"
@@ -190,11 +191,7 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         return std::nullopt;
     }
-    std::int32_t value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
-        value = std::numeric_limits<std::int32_t>::max();
-    }
-    return value;
+    return decimal_value(text);
 }
 
 bool is_drawn(std::string_view text) { return same_word(text, "nahodne") || same_word(text, "n\u00e1hodn\u011b"); }

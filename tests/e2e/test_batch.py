@@ -23,11 +23,12 @@ ENV = {"PATH": "/usr/bin:/bin", "TERM": "dumb", "LANG": "C.UTF-8"}
 
 COLUMNS = ["rasa", "povolani", "sila", "sila_oprava", "obratnost", "obratnost_oprava", "odolnost",
            "odolnost_oprava", "inteligence", "inteligence_oprava", "charisma", "charisma_oprava", "zivoty",
-           "magy", "postreh_objekty", "postreh_mechanismy", "nosnost", "pohyblivost", "cas"]
+           "magy", "velikost", "postreh_objekty", "postreh_mechanismy", "nosnost", "pohyblivost", "cas"]
 # The rulebook's names of the columns' values.
 FIELDS = {"rasa": "race_name", "povolani": "profession_name", "sila": "strength", "obratnost": "dexterity",
           "odolnost": "constitution", "inteligence": "intelligence", "charisma": "charisma",
-          "zivoty": "hit_points", "magy": "magic_points", "postreh_objekty": "objects_perception",
+          "zivoty": "hit_points", "magy": "magic_points", "velikost": "size_class",
+          "postreh_objekty": "objects_perception",
           "postreh_mechanismy": "mechanisms_perception", "nosnost": "load1", "pohyblivost": "movement"}
 for _czech, _name in list(FIELDS.items())[2:7]:
     FIELDS[_czech + "_oprava"] = _name + "_bonus"
