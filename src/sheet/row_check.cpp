@@ -282,6 +282,19 @@ HeaderFields count_names(std::string_view line, char separator) {
         ++counted.fields;
         if (column_named(text) < kRowFields) ++counted.named;
     });
+    if (counted.quotes_right) return counted;
+    // Quotes gone wrong: the names between the separators, quotes aside.
+    counted.fields = 0;
+    counted.named = 0;
+    for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t end = std::min(line.find(separator, at), line.size());
+        std::string_view name = line.substr(at, end - at);
+        if (name.starts_with('"')) name.remove_prefix(1);
+        if (name.ends_with('"')) name.remove_suffix(1);
+        ++counted.fields;
+        if (column_named(name) < kRowFields) ++counted.named;
+        at = end + 1;
+    }
     return counted;
 }
 
