@@ -10,14 +10,17 @@
 //   - the cursor is always inside 80 x 25, every foreground is 0..15 or the
 //     terminal's own, every background 0..7 or the terminal's own;
 //   - after every frame, in a window of any size, the emulated terminal
-//     shows the model's view cell by cell, its cursor is shown exactly when
-//     the model's cursor is inside the view (always while a line is typed)
-//     and then stands on it, and it met no sequence it does not know.
+//     shows the model's view cell by cell (each line a piece of a row, a
+//     narrow window's long rows wrapped) and the notice's lines within the
+//     width; its cursor is shown exactly when a line shows the model's
+//     cursor cell (always while a line is typed) and then stands on it, and
+//     it met no sequence it does not know.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "check.h"
 #include "console/screen.h"
@@ -106,7 +109,7 @@ void check_terminal(const tarbik::testing::VirtualTerminal& vt, const Screen& sc
                  vt.unknown().front().c_str(), frame.size());
     for (int r = 0; r < view.rows; ++r) {
         for (int c = 0; c < view.columns; ++c) {
-            const Cell& cell = screen.at(view.top + r, view.left + c);
+            const Cell cell = view.cell(screen, r, c);
             const auto& shown = vt.at(r, c);
             // What the terminal cannot show comes out as '?' (controls, and
             // letters outside ASCII where the terminal is not UTF-8); a
@@ -115,19 +118,38 @@ void check_terminal(const tarbik::testing::VirtualTerminal& vt, const Screen& sc
                                   (utf8 && cell.ch >= 0xA0 && tarbik::is_unicode_scalar(cell.ch));
             const char32_t ch = showable ? cell.ch : U'?';
             const bool same = ch == shown.ch && cell.bg == shown.bg && (ch == ' ' || cell.fg == shown.fg);
-            FUZZ_REQUIRE(same, "terminal %d,%d shows U+%04X %d/%d, model U+%04X %d/%d (view %d+%d, %d+%d)", r, c,
-                         static_cast<unsigned>(shown.ch), shown.fg, shown.bg, static_cast<unsigned>(cell.ch), cell.fg,
-                         cell.bg, view.top, view.rows, view.left, view.columns);
+            const tarbik::ViewLine& line = view.lines[static_cast<std::size_t>(r)];
+            FUZZ_REQUIRE(same, "terminal %d,%d shows U+%04X %d/%d, model U+%04X %d/%d (view %d+%d, line %d:%d+%d of %d)",
+                         r, c, static_cast<unsigned>(shown.ch), shown.fg, shown.bg, static_cast<unsigned>(cell.ch),
+                         cell.fg, cell.bg, view.top, view.rows, line.row, line.start, line.length, view.columns);
         }
     }
-    // The cursor is shown exactly when its cell is in the view, and then
-    // stands on that cell; a line being typed is always in view.
-    const int row = screen.cursor_row() - view.top;
-    const int col = screen.cursor_column() - view.left;
-    const bool in_view = row >= 0 && row < view.rows && col >= 0 && col < view.columns;
-    FUZZ_REQUIRE(vt.cursor_visible() == in_view, "terminal cursor %s, model cursor %d,%d, view %d+%d, %d+%d",
+    for (int k = 0; view.notice_row >= 0 && k < view.notice_lines; ++k) {
+        const std::string_view line = view.notice_line(k);
+        FUZZ_REQUIRE(!line.empty() && line.size() <= static_cast<std::size_t>(view.columns),
+                     "notice line %d of %zu characters in %d columns", k, line.size(), view.columns);
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            FUZZ_REQUIRE(vt.at(view.notice_row + k, static_cast<int>(c)).ch == static_cast<char32_t>(line[c]),
+                         "notice line %d, column %zu", k, c);
+        }
+    }
+    // The model's cursor cell is in the view where a line shows it; the
+    // terminal's cursor is shown exactly then, and stands on that cell; a
+    // line being typed is always in view.
+    int row = -1;
+    int col = -1;
+    for (int r = 0; r < view.rows && row < 0; ++r) {
+        const tarbik::ViewLine& line = view.lines[static_cast<std::size_t>(r)];
+        const int at = screen.cursor_column() - line.start;
+        if (line.row == screen.cursor_row() && at >= 0 && at < line.length && at < view.columns) {
+            row = r;
+            col = at;
+        }
+    }
+    const bool in_view = row >= 0;
+    FUZZ_REQUIRE(vt.cursor_visible() == in_view, "terminal cursor %s, model cursor %d,%d, view %d+%d of %d columns",
                  vt.cursor_visible() ? "shown" : "hidden", screen.cursor_row(), screen.cursor_column(), view.top,
-                 view.rows, view.left, view.columns);
+                 view.rows, view.columns);
     FUZZ_REQUIRE(in_view || !typing, "a line typed at %d,%d out of the view %d+%d", screen.cursor_row(),
                  screen.cursor_column(), view.top, view.rows);
     if (in_view) {

@@ -8,6 +8,7 @@
 
 #include "app/text_out.h"
 #include "base/clock_time.h"
+#include "base/exit_status.h"
 #include "base/letter_case.h"
 #include "base/text_lines.h"
 #include "sheet/day_search.h"
@@ -63,12 +64,12 @@ int put_verdict(TextOut& out, const SheetCheck& check, bool several) {
             out.write_text(", za den celkem ");
             out.write_number(check.times.count);
             out.write_text("krat\n");
-            return 0;
+            return kExitDone;
         case SheetVerdict::NoClockTime:
             out.write_text("hodnoty odpovidaji pravidlum, ale zadny cas dne nedava techto pet vlastnosti pro ");
             put_names(out, check.sheet);
             out.write_text("\n");
-            return 1;
+            return kExitFailed;
         case SheetVerdict::BreaksRules:
             out.write_text("neodpovida pravidlum, ");
             put_line(out, check);
@@ -82,7 +83,7 @@ int put_verdict(TextOut& out, const SheetCheck& check, bool several) {
                 out.write_file_line(check.expected());
                 out.write_text("\"\n");
             }
-            return 1;
+            return kExitFailed;
         case SheetVerdict::NotASheet: break;
     }
     out.write_text("neni osobni denik z exportu, ");
@@ -106,7 +107,7 @@ int put_verdict(TextOut& out, const SheetCheck& check, bool several) {
             out.write_text(" nema tvar exportu\n");
             break;
     }
-    return 2;
+    return kExitRefused;
 }
 
 // "sloupec NAME "VALUE"" of a row.
@@ -135,7 +136,7 @@ int put_near_times(TextOut& out, const RowCheck& check) {
         out.write_text("\" je zlomek dne (tabulka ho tak prevedla)");
         if (near.too_vague) {
             out.write_text(" s tak malo desetinnymi misty, ze z nej cas nelze urcit\n");
-            return 1;
+            return kExitFailed;
         }
     } else {
         out.write_text("\" nema setiny sekundy (tabulka je vynechala)");
@@ -147,7 +148,7 @@ int put_near_times(TextOut& out, const RowCheck& check) {
         out.write_text(" do ");
         put_time(out, near.last);
         out.write_text(" ho neda\n");
-        return 1;
+        return kExitFailed;
     }
     out.write_text(near.count == 1 ? "da ho cas " : "daji ho casy ");
     const auto shown = std::min<std::size_t>(static_cast<std::size_t>(near.count), near.giving.size());
@@ -160,7 +161,7 @@ int put_near_times(TextOut& out, const RowCheck& check) {
         out.write_number(near.count);
     }
     out.write_text("\n");
-    return 0;
+    return kExitDone;
 }
 
 // The answer for one row, after its place and ": "; returns its status.
@@ -170,7 +171,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             out.write_text("odpovida pravidlum a cas ");
             out.write_text(ClockText(time_at_hundredth(check.time)).view());
             out.write_text(" ho da\n");
-            return 0;
+            return kExitDone;
         case RowVerdict::OtherCharacter:
             out.write_text("hodnoty odpovidaji pravidlum, ale cas ");
             out.write_text(ClockText(time_at_hundredth(check.time)).view());
@@ -179,7 +180,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             out.write_text(", v tom case ");
             out.write_number(check.expected);
             out.write_text("\n");
-            return 1;
+            return kExitFailed;
         case RowVerdict::BreaksRules:
             out.write_text("neodpovida pravidlum, ");
             put_column(out, check);
@@ -197,7 +198,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
                 }
                 out.write_text("\n");
             }
-            return 1;
+            return kExitFailed;
         case RowVerdict::InexactTime: return put_near_times(out, check);
         case RowVerdict::NotARow: break;
     }
@@ -234,7 +235,7 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
             break;
         default: out.write_text("nema tvar objektu JSON\n"); break;
     }
-    return 2;
+    return kExitRefused;
 }
 
 // The place of an answer: the file's name, and which sheet or row of it.
@@ -297,10 +298,10 @@ int check_rows(TextOut& out, const char* name, std::string_view text, const std:
         if (header->problem != HeaderProblem::None) {
             put_place(out, {name, "radek", number});
             put_header_problem(out, *header);
-            return 2;
+            return kExitRefused;
         }
     }
-    int status = 0;
+    int status = kExitDone;
     while (lines.next(line)) {
         ++number;
         put_place(out, {name, "radek", number});
@@ -310,7 +311,7 @@ int check_rows(TextOut& out, const char* name, std::string_view text, const std:
     if (header && number == 1) {
         put_place(out, {name, "", 0});
         out.write_text("ma jen hlavicku CSV, zadny radek s postavou\n");
-        return 2;
+        return kExitRefused;
     }
     return status;
 }
@@ -332,7 +333,7 @@ int check_sheets(TextOut& out, const char* name, std::string_view text, DaySearc
     }
     const bool several = sheets > 1;
     const ClockSearch search = [&day](const CharacterSheet& sheet) { return day.times(sheet); };
-    int status = 0;
+    int status = kExitDone;
     std::int32_t number = 0;
     SheetSplitter splitter(text);
     while (splitter.next(sheet_text)) {
@@ -380,7 +381,7 @@ int check_file_bytes(TextOut& out, const char* name, std::span<char> bytes, DayS
             put_place(out, {name, "", 0});
             out.write_text("je v UTF-16 a ma jine znaky nez ASCII, coz zadny vystup programu nema; "
                            "ulozte ho jako UTF-8\n");
-            return 2;
+            return kExitRefused;
         }
         text = std::string_view(bytes.data() + 2, size);
     }
@@ -390,7 +391,7 @@ int check_file_bytes(TextOut& out, const char* name, std::span<char> bytes, DayS
         put_place(out, {name, "", 0});
         out.write_text("je tisteny denik (--format html), ten se neoveruje; overte CSV nebo deniky "
                        "tehoz behu (--format csv nebo denik se stejnymi volbami)\n");
-        return 2;
+        return kExitRefused;
     }
     if (text.substr(std::min(text.find_first_not_of(" \t"), text.size())).starts_with('{')) {
         return check_rows(out, name, text, std::nullopt);
@@ -408,7 +409,7 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
     const auto buffer = std::make_unique_for_overwrite<char[]>(kFileMax);
     const std::span<char> into(buffer.get(), kFileMax);
     DaySearch day;
-    int status = 0;
+    int status = kExitDone;
     for (const char* name : names) {
         const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
         if (!read.ok()) {
@@ -426,12 +427,12 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
             }
             err.write_text("\n");
             err.flush();
-            status = 2;
+            status = kExitRefused;
             continue;
         }
         status = std::max(status, check_file_bytes(out, name, into.first(read.size), day));
     }
-    // An output that cannot be written is 1, unless a file gave more.
+    // An output that cannot be written is kExitFailed, unless a file gave more.
     return std::max(status, out.finish(status, err));
 }
 

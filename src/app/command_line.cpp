@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <getopt.h>
 
-#include <initializer_list>
 #include <limits>
 #include <system_error>
 
+#include "app/argument_errors.h"
 #include "app/check_command.h"
-#include "app/credits.h"
-#include "app/text_out.h"
-#include "app/version.h"
+#include "app/usage.h"
 #include "base/clock_time.h"
-#include "base/letter_case.h"
 #include "base/number.h"
 #include "platform/native_platform.h"
 #include "rules/catalogue_names.h"
@@ -24,84 +22,6 @@
 namespace tarbik {
 
 namespace {
-
-// The usage, around the lines that differ from one platform to another
-// (native_platform.h): "/?" asks for it on Windows, whose console has no job
-// control, whose program has no manual page, and where what ends it with
-// status 1 is a console that is not there or has gone.
-constexpr std::string_view kUsageCommands =
-    "         tarbik --rasa R --povolani P [--pocet N] [--cas HH:MM:SS.hh]\n"
-    "                [--format F] [--oddelovac Z]\n"
-    "         tarbik --overit SOUBOR...\n"
-    "\n"
-    "Tarbik nahaze novou postavu na prvni urovni pro pravidla DrD a ukaze ji jako\n"
-    "barevny osobni denik na textove obrazovce 80 x 25. Vyberes rasu (1 az 7)\n"
-    "a povolani (1 az 5); postavu si muzes nechat nahazet znovu, kolikrat chces,\n"
-    "nebo ji ulozit do textoveho souboru.\n"
-    "\n"
-    "S volbou --rasa nahaze postavy bez obrazovky na standardni vystup, tak jak by\n"
-    "je ukazal program; s volbou --overit overi, co takto vypsal nebo ulozil.\n"
-    "\n"
-    "Volby:\n"
-    "  -h, --help          vypise tuto napovedu a skonci\n"
-    "  --version           vypise verzi programu a skonci\n"
-    "  --rasa R            rasa postav: cislo 1 az 7 nebo nazev (hobit, kuduk,\n"
-    "                      trpaslik, elf, clovek, barbar, kroll) v jakekoli\n"
-    "                      velikosti pismen, i s hackem a carkou; seznam R1,R2,...\n"
-    "                      postavy berou po rade; nahodne: kazde postave se\n"
-    "                      losuje z jejiho casu\n"
-    "  --povolani P        povolani postav: cislo 1 az 5 nebo nazev (valecnik,\n"
-    "                      hranicar, alchymista, kouzelnik, zlodej); seznam\n"
-    "                      a nahodne jako u rasy\n"
-    "  --pocet N           kolik postav nahazet, 1 az 100000 (bez volby 1)\n"
-    "  --cas HH:MM:SS.hh   cas dne, ze ktereho se generator nastavi jako v programu\n"
-    "                      (bez volby ted); dalsi postavy maji casy rozhozene\n"
-    "                      po dni podle nej, kazda jiny (sloupec cas)\n"
-    "  --format F          denik: 27 radku exportu, mezi postavami konec stranky;\n"
-    "                      csv: tabulka s radkem nazvu sloupcu; json: objekt\n"
-    "                      na radek; html: denik k tisku, postava na stranku A4\n"
-    "                      (bez volby denik)\n"
-    "  --oddelovac Z       oddelovac sloupcu csv: carka (bez volby), strednik\n"
-    "                      nebo tabulator\n"
-    "  --overit SOUBOR...  overi deniky (i nekolik v souboru) a radky csv a json:\n"
-    "                      zda odpovidaji pravidlum a ktery cas dne je da;\n"
-    "                      soubor - je standardni vstup\n"
-    "  --                  konec voleb: dalsi argumenty jsou soubory\n"
-    "\n"
-    "Priklady:\n"
-    "  tarbik --rasa trpaslik --povolani 1 --pocet 10 > krcma.txt\n"
-    "  tarbik --rasa elf --povolani kouzelnik --cas 18:30:05.25 --format csv\n"
-    "  tarbik --rasa nahodne --povolani nahodne --pocet 6 --format csv\n"
-    "  tarbik --rasa 3 --povolani 1 --pocet 3 --format html > deniky.html\n"
-    "  tarbik --overit denik.txt\n"
-    "\n"
-    "Klavesy:\n"
-    "  Enter          v hlavni nabidce: generovat postavu\n"
-    "  Escape         v hlavni nabidce: konec programu\n"
-    "  cislo, Enter   vyber rasy (1 az 7) a povolani (1 az 5)\n"
-    "  E              u deniku: ulozit denik do textoveho souboru\n"
-    "  N              u deniku: nahazet postavu znovu\n"
-    "  jina klavesa   u deniku: konec programu\n"
-    "  Ctrl-C         okamzity konec programu\n";
-constexpr std::string_view kUsageExport =
-    "\n"
-    "Export: nazev souboru ma nejvyse 8 znaku (delsi se zkrati), pripona .txt se\n"
-    "doplni. Soubor se ulozi vzhledem k aktualnimu adresari; existujici soubor\n"
-    "stejneho jmena se prepise.\n"
-    "\n"
-    "Navratove hodnoty:\n"
-    "  0    konec pres zaverecnou obrazovku; postavy vypsany; denik odpovida\n"
-    "       pravidlum a hodiny ho mohou dat\n";
-constexpr std::string_view kUsageStatuses =
-    "       nebo vystup, ktery nelze zapsat; denik neodpovida pravidlum nebo\n"
-    "       ho zadny cas dne neda\n"
-    "  2    chybny argument na prikazovem radku; soubor neni denik nebo ho\n"
-    "       nelze precist\n";
-
-// --version: this line, then the farewell's credits line.
-constexpr std::string_view kVersionLine = "tarbik " TARBIK_VERSION "\n";
-
-constexpr std::string_view kHint = "Napovedu vypise: tarbik --help\n";
 
 // getopt_long's codes of the options that have no letter.
 enum OptionCode : int {
@@ -129,6 +49,10 @@ constexpr std::array<option, 10> kOptions{{
     {"overit", no_argument, nullptr, kCheckCode},
     {nullptr, 0, nullptr, 0},
 }};
+// The options of a roll.
+constexpr std::array<int, 6> kRollCodes{kRaceCode, kProfessionCode, kCountCode, kTimeCode, kFormatCode,
+                                        kSeparatorCode};
+
 // "-": every argument in its place, the ones that are not options too, so
 // that the order is the one given (POSIXLY_CORRECT or not); ":": a missing
 // value told apart; "h": -h.
@@ -178,14 +102,6 @@ constexpr bool is_windows_help(std::string_view argument) {
     return !native::kUsageNotes.help_switch.empty() && argument == native::kUsageNotes.help_switch;
 }
 
-// Writes the whole text or reports on `err` that it could not.
-int print(std::FILE* out_file, std::FILE* err_file, std::initializer_list<std::string_view> text) {
-    TextOut out(out_file);
-    TextOut err(err_file);
-    for (const std::string_view part : text) out.write_text(part);
-    return out.finish(0, err);
-}
-
 // Decimal digits only, as a number; one beyond 32 bits is held as the largest.
 std::optional<std::int32_t> whole_number(std::string_view text) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
@@ -194,7 +110,7 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
     return decimal_value(text);
 }
 
-bool is_drawn(std::string_view text) { return same_word(text, "nahodne") || same_word(text, "n\u00e1hodn\u011b"); }
+bool is_drawn(std::string_view text) { return same_word(text, "nahodne"); }
 
 // A list of codes as the menu numbers them, names, or "nahodne", separated
 // by commas. Gives the first entry that is none of them, or an empty
@@ -228,11 +144,32 @@ std::optional<RollFormat> roll_format(std::string_view text) {
     return std::nullopt;
 }
 
+// A separator of CSV: the character itself, or its name as the message of a
+// wrong one gives it (carka, strednik, tabulator, and tab), in any case and
+// with or without its Czech letters: a tab is hard to type where Tab
+// completes names.
+std::optional<char> csv_separator(std::string_view text) {
+    if (text.size() == 1 && kCsvSeparators.find(text[0]) != std::string_view::npos) return text[0];
+    struct Named {
+        std::string_view name;
+        char separator;
+    };
+    constexpr std::array<Named, 4> kNamed{{{"carka", ','}, {"strednik", ';'}, {"tabulator", '\t'}, {"tab", '\t'}}};
+    for (const Named& named : kNamed) {
+        if (same_word(text, named.name)) return named.separator;
+    }
+    return std::nullopt;
+}
+
+// The commands that options belong to.
+enum class Command { None, Roll, Check };
+
 // The line as read so far: the first error is kept, the options seen counted.
 class Reading {
 public:
     CommandLine line;
     bool answered = false;  // --help or --version seen: nothing else counts
+    std::string_view count_text;  // --pocet as typed
 
     void fail(ArgumentError error, std::string_view argument) {
         if (line.error != ArgumentError::None) return;
@@ -252,15 +189,15 @@ public:
     bool seen(int code) const { return (seen_ & (1u << (code - kVersionCode))) != 0; }
 
     // A roll's option or --overit: the one that comes after one of the other
-    // kind is an extra.
-    void kind(bool check, std::string_view name) {
-        if (kind_ == 0) kind_ = check ? 2 : 1;
-        if (kind_ != (check ? 2 : 1)) fail(ArgumentError::Extra, name);
+    // command is an extra.
+    void command(Command command, std::string_view name) {
+        if (command_ == Command::None) command_ = command;
+        if (command_ != command) fail(ArgumentError::Extra, name);
     }
 
 private:
     std::uint32_t seen_ = 0;
-    int kind_ = 0;  // 1 a roll, 2 a check
+    Command command_ = Command::None;  // the command of the first option seen
 };
 
 void read_value(Reading& reading, int code, std::string_view value) {
@@ -282,6 +219,7 @@ void read_value(Reading& reading, int code, std::string_view value) {
                 reading.fail(ArgumentError::Count, value);
             } else {
                 roll.count = *count;
+                reading.count_text = value;
             }
             break;
         }
@@ -297,8 +235,8 @@ void read_value(Reading& reading, int code, std::string_view value) {
             }
             break;
         case kSeparatorCode:
-            if (value.size() == 1 && kCsvSeparators.find(value[0]) != std::string_view::npos) {
-                roll.separator = value[0];
+            if (const auto separator = csv_separator(value)) {
+                roll.separator = *separator;
             } else {
                 reading.fail(ArgumentError::Separator, value);
             }
@@ -322,62 +260,24 @@ void answer_with(Reading& reading, CommandLineRequest request) {
     reading.line.request = request;
 }
 
-// The names of a catalogue in lower case, "hobit, kuduk, ...".
-template <std::size_t N>
-void put_names(TextOut& err, const std::array<CatalogueEntry, N>& catalogue) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i > 0) err.write_text(", ");
-        for (const char ch : catalogue[i].sheet_name) {
-            const char folded = lower_case(ch);
-            err.write_text({&folded, 1});
-        }
-    }
+// One option that getopt_long gave, `argument` the argument it stands in.
+void read_option(Reading& reading, int code, int index, std::string_view argument) {
+    if (code == '?' || code == ':') return read_refused(reading, argument);
+    // getopt_long also takes a shortened name ("--ras") and letters run
+    // together ("-hx"); Tarbik takes only whole names, one to an argument.
+    const bool whole =
+        index >= 0 ? long_option(argument) == &kOptions[static_cast<std::size_t>(index)] : argument == "-h";
+    if (!whole) return reading.fail(ArgumentError::Unknown, argument);
+    if (code == kHelpCode) return answer_with(reading, CommandLineRequest::Help);
+    if (code == kVersionCode) return answer_with(reading, CommandLineRequest::Version);
+    if (!reading.first_time(code)) return;
+    reading.command(code == kCheckCode ? Command::Check : Command::Roll, option_name(code));
+    read_value(reading, code, optarg == nullptr ? std::string_view() : std::string_view(optarg));
 }
 
-int report(const CommandLine& line, std::FILE* err_file) {
-    TextOut err(err_file);
-    // Each message: the text before the argument, and after it.
-    std::string_view before;
-    std::string_view after;
-    switch (line.error) {
-        case ArgumentError::None:
-        case ArgumentError::Unknown: before = "neznamy argument"; break;
-        case ArgumentError::Extra: before = "nadbytecny argument"; break;
-        case ArgumentError::NoValue: before = "chybi hodnota volby"; break;
-        case ArgumentError::ValueNotTaken: before = "volba"; after = " nema hodnotu"; break;
-        case ArgumentError::Twice: before = "volba"; after = " je zadana dvakrat"; break;
-        case ArgumentError::Missing: before = "chybi volba"; break;
-        case ArgumentError::Race: before = "neznama rasa"; after = " (cislo 1 az 7, nahodne nebo "; break;
-        case ArgumentError::Profession: before = "nezname povolani"; after = " (cislo 1 az 5, nahodne nebo "; break;
-        case ArgumentError::Count: before = "chybny pocet postav"; after = " (cislo 1 az 100000)"; break;
-        case ArgumentError::Time: before = "chybny cas"; after = " (HH:MM:SS.hh, napriklad 18:30:05.25)"; break;
-        case ArgumentError::Format: before = "neznamy format"; after = " (denik, csv, json nebo html)"; break;
-        case ArgumentError::Separator:
-            before = "chybny oddelovac";
-            after = " (carka, strednik nebo tabulator)";
-            break;
-        case ArgumentError::NoFile: before = "chybi soubor za volbou"; break;
-    }
-    err.write_text("tarbik: ");
-    err.write_text(before);
-    err.write_text(" \"");
-    err.write_argument(line.argument);
-    err.write_text("\"");
-    err.write_text(after);
-    if (line.error == ArgumentError::Race) put_names(err, race_catalogue);
-    if (line.error == ArgumentError::Profession) put_names(err, profession_catalogue);
-    if (line.error == ArgumentError::Race || line.error == ArgumentError::Profession) err.write_text(")");
-    err.write_text("\n");
-    err.write_text(kHint);
-    err.flush();
-    return 2;
-}
-
-}  // namespace
-
-CommandLine parse_command_line(std::span<const char* const> arguments) {
-    Reading reading;
-    if (arguments.empty()) return reading.line;
+// Every argument through getopt_long; gives the ones that are not options,
+// in their order, those after "--" too.
+std::vector<std::string_view> read_options(Reading& reading, std::span<const char* const> arguments) {
     // getopt_long's own vector: the program's name, the arguments, a null.
     // It reads the texts and, with "-", leaves their order as it is.
     std::vector<char*> argv;
@@ -387,8 +287,7 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
     argv.push_back(nullptr);
     const int argc = static_cast<int>(argv.size() - 1);
 
-    CommandLine& line = reading.line;
-    std::vector<std::string_view> loose;  // the arguments that are not options, in order
+    std::vector<std::string_view> loose;
     opterr = 0;  // the messages are the program's own
     optind = 0;  // a new command line: every getopt_long starts again at 0
     for (;;) {
@@ -397,57 +296,76 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
         int index = -1;
         const int code = getopt_long(argc, argv.data(), kShortOptions, kOptions.data(), &index);
         if (code == -1) break;
-        const std::string_view argument = argv[static_cast<std::size_t>(at)];
         if (code == kNotAnOption) {
             if (is_windows_help(optarg)) answer_with(reading, CommandLineRequest::Help);
             loose.push_back(optarg);
-            continue;
-        }
-        if (code == '?' || code == ':') {
-            read_refused(reading, argument);
-            continue;
-        }
-        // getopt_long also takes a shortened name ("--ras") and letters run
-        // together ("-hx"); Tarbik takes only whole names, one to an argument.
-        const bool whole = index >= 0 ? long_option(argument) == &kOptions[static_cast<std::size_t>(index)]
-                                      : argument == "-h";
-        if (!whole) {
-            reading.fail(ArgumentError::Unknown, argument);
-            continue;
-        }
-        if (code == kHelpCode) {
-            answer_with(reading, CommandLineRequest::Help);
-        } else if (code == kVersionCode) {
-            answer_with(reading, CommandLineRequest::Version);
-        } else if (reading.first_time(code)) {
-            reading.kind(code == kCheckCode, option_name(code));
-            read_value(reading, code, optarg == nullptr ? std::string_view() : std::string_view(optarg));
+        } else {
+            read_option(reading, code, index, argv[static_cast<std::size_t>(at)]);
         }
     }
     // After "--": the rest as it stands.
     for (int i = optind == 0 ? 1 : optind; i < argc; ++i) loose.push_back(argv[static_cast<std::size_t>(i)]);
+    return loose;
+}
+
+// --overit and its files.
+void read_check(Reading& reading, const std::vector<std::string_view>& loose) {
+    CommandLine& line = reading.line;
+    if (loose.empty()) reading.fail(ArgumentError::NoFile, option_name(kCheckCode));
+    for (const std::string_view file : loose) line.files.push_back(file.data());
+    line.request = CommandLineRequest::Check;
+}
+
+// How many characters the lists and --pocet roll.
+void count_characters(Reading& reading) {
+    RollRequest& roll = reading.line.roll;
+    const std::size_t races = roll.races.size();
+    const std::size_t professions = roll.professions.size();
+    if (races > 1 && professions > 1 && races != professions) {
+        return reading.fail(ArgumentError::ListLengths, option_name(kRaceCode));
+    }
+    const std::size_t entries = std::max(races, professions);
+    if (entries > static_cast<std::size_t>(kMostCharacters)) {
+        return reading.fail(ArgumentError::Count, option_name(races >= professions ? kRaceCode : kProfessionCode));
+    }
+    if (!reading.seen(kCountCode)) {
+        roll.count = static_cast<std::int32_t>(entries);
+    } else if (static_cast<std::size_t>(roll.count) % entries != 0) {
+        reading.fail(ArgumentError::CountNotMultiple, reading.count_text);
+    }
+}
+
+// The options of a roll: both names given, the lists agreeing, and a
+// separator only for CSV.
+void read_roll(Reading& reading) {
+    CommandLine& line = reading.line;
+    if (!reading.seen(kRaceCode)) reading.fail(ArgumentError::Missing, option_name(kRaceCode));
+    if (!reading.seen(kProfessionCode)) reading.fail(ArgumentError::Missing, option_name(kProfessionCode));
+    if (reading.seen(kSeparatorCode) && line.roll.format != RollFormat::Csv) {
+        reading.fail(ArgumentError::Extra, option_name(kSeparatorCode));
+    }
+    if (line.error == ArgumentError::None) count_characters(reading);
+    line.request = CommandLineRequest::Roll;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const char* const> arguments) {
+    Reading reading;
+    if (arguments.empty()) return reading.line;
+    const std::vector<std::string_view> loose = read_options(reading, arguments);
+    CommandLine& line = reading.line;
     if (reading.answered) {
         line.error = ArgumentError::None;
         line.argument = {};
         return line;
     }
-
-    const bool check = reading.seen(kCheckCode);
-    const bool roll = reading.seen(kRaceCode) || reading.seen(kProfessionCode) || reading.seen(kCountCode) ||
-                      reading.seen(kTimeCode) || reading.seen(kFormatCode) || reading.seen(kSeparatorCode);
-    if (check) {
-        if (loose.empty()) reading.fail(ArgumentError::NoFile, option_name(kCheckCode));
-        for (const std::string_view file : loose) line.files.push_back(file.data());
-        line.request = CommandLineRequest::Check;
+    if (reading.seen(kCheckCode)) {
+        read_check(reading, loose);
     } else {
         if (!loose.empty()) reading.fail(ArgumentError::Unknown, loose.front());
-        if (roll) {
-            if (!reading.seen(kRaceCode)) reading.fail(ArgumentError::Missing, option_name(kRaceCode));
-            if (!reading.seen(kProfessionCode)) reading.fail(ArgumentError::Missing, option_name(kProfessionCode));
-            if (reading.seen(kSeparatorCode) && line.roll.format != RollFormat::Csv) {
-                reading.fail(ArgumentError::Extra, option_name(kSeparatorCode));
-            }
-            line.request = CommandLineRequest::Roll;
+        if (std::any_of(kRollCodes.begin(), kRollCodes.end(), [&](int code) { return reading.seen(code); })) {
+            read_roll(reading);
         }
     }
     if (line.error != ArgumentError::None) {
@@ -461,19 +379,13 @@ std::optional<int> answer_command_line(const CommandLine& line, Clock& clock, Fi
                                        std::FILE* err) {
     switch (line.request) {
         case CommandLineRequest::Run: return std::nullopt;
-        case CommandLineRequest::Help:
-        {
-            const native::UsageNotes& notes = native::kUsageNotes;
-            return print(out, err,
-                         {notes.usage_line, kUsageCommands, notes.suspend_key, kUsageExport, notes.exit_one,
-                          kUsageStatuses, notes.exit_break, "\n", notes.details});
-        }
-        case CommandLineRequest::Version: return print(out, err, {kVersionLine, kFarewellCredits, "\n"});
+        case CommandLineRequest::Help: return print_usage(out, err);
+        case CommandLineRequest::Version: return print_version(out, err);
         case CommandLineRequest::Roll: return roll_characters(line.roll, clock, out, err);
         case CommandLineRequest::Check: return check_sheet_files(line.files, files, out, err);
         case CommandLineRequest::Error: break;
     }
-    return report(line, err);
+    return report_argument_error(line, err);
 }
 
 std::optional<int> answer_command_line(int argc, const char* const* argv, Clock& clock, FileSystem& files,

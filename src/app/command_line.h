@@ -8,7 +8,13 @@
 // options (the files of --overit) anywhere among them. Names are taken only
 // whole, never shortened. The first of --help, -h and --version answers
 // wherever it stands, whatever else the line holds; otherwise the first
-// argument that is wrong is named.
+// argument that is wrong is named (app/argument_errors.h says it).
+//
+// A list of races or professions rolls one character for each entry, the
+// other option a list of the same length or a single entry; with --pocet N
+// each entry is taken in turn, N / L times, when N is a multiple of the
+// list's length L. Nothing else is taken: no entry is dropped, no pair made
+// up.
 #pragma once
 
 #include <cstdio>
@@ -42,7 +48,9 @@ enum class ArgumentError {
     Missing,     // --rasa or --povolani not given
     Race,        // not a race's number or name
     Profession,  // not a profession's number or name
-    Count,       // not a whole number 1..kMostCharacters
+    Count,       // not a whole number 1..kMostCharacters (or a longer list)
+    ListLengths,       // lists of races and professions of different lengths
+    CountNotMultiple,  // --pocet not a multiple of the list's length
     Time,        // not HH:MM:SS.hh
     Format,      // not denik, csv, json or html
     Separator,   // not one of kCsvSeparators

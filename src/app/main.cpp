@@ -1,8 +1,11 @@
-// Tarbik: rolls a new first-level character and shows its sheet.
+// Tarbik: rolls a new first-level character and shows its sheet. The entry
+// of a platform with a command line (POSIX, Windows); a web page's is
+// page_main.cpp.
 #include <cstdio>
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "base/exit_status.h"
 #include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
@@ -16,12 +19,12 @@ int main(int argc, char** argv) {
     }
     if (const char* reason = tarbik::native::console_unusable()) {
         std::fputs(reason, stderr);
-        return 1;
+        return tarbik::kExitFailed;
     }
     static tarbik::Console console(tarbik::native::terminal(), clock, files);
-    int status = 0;
+    int status = tarbik::kExitDone;
     try {
-        status = tarbik::native::run(console);
+        status = tarbik::run_program(console);
     } catch (const tarbik::ProgramExit& end) {
         status = end.status;
     }

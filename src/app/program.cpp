@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "base/exit_status.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
@@ -85,6 +86,8 @@ int run_program(Console& console, const ProgramStart& start, RunState& run) {
     CharacterSheet& sheet = run.sheet;
     console.write_line(kStartBanner);
     bool generate = start.chosen();
+    // The first pass of a chosen start rolls from its time, the others from the clock.
+    bool from_start_time = generate;
     if (generate) {
         // The black background that the menu would have set.
         console.set_text_background(color::kBlack);
@@ -104,7 +107,13 @@ int run_program(Console& console, const ProgramStart& start, RunState& run) {
         console.set_text_color(color::kLightGrey);
         console.clear_screen();
         console.write_line("Pockejte prosim...");
-        run.rolled = console.randomize();
+        if (from_start_time) {
+            console.randomize(start.time);
+            run.rolled = start.time;
+            from_start_time = false;
+        } else {
+            run.rolled = console.randomize();
+        }
         roll_character(sheet, console.generator());
         derive_values(sheet);
         show_sheet(console, sheet);
@@ -118,7 +127,7 @@ int run_program(Console& console, const ProgramStart& start, RunState& run) {
     }
     run.stage = RunState::Stage::Farewell;
     show_farewell(console);
-    return 0;
+    return kExitDone;
 }
 
 int run_program(Console& console) {

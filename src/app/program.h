@@ -13,10 +13,11 @@ namespace tarbik {
 
 // How a run begins: at the main menu, or with the race and profession
 // chosen already (a link to a roll), straight at its first pass, as if both
-// had been typed.
+// had been typed and the clock had read the time given.
 struct ProgramStart {
     std::int32_t race = 0;        // both valid codes, or both 0 for the menu
     std::int32_t profession = 0;
+    TimeOfDay time{};             // seeds the first pass of a chosen start
     bool chosen() const { return race != 0; }
 };
 

@@ -6,6 +6,7 @@
 #include "app/batch_times.h"
 #include "app/text_out.h"
 #include "base/clock_time.h"
+#include "base/exit_status.h"
 #include "base/text_file.h"
 #include "platform/native_platform.h"
 #include "rules/character.h"
@@ -118,7 +119,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
     }
     if (request.format == RollFormat::Html) write_html_end(html);
     TextOut errors(err);
-    return out.finish(0, errors);
+    return out.finish(kExitDone, errors);
 }
 
 }  // namespace tarbik

@@ -48,8 +48,7 @@ StartLink::StartLink(std::string_view race, std::string_view profession, std::st
     } else if (!given) {
         refuse(kLinkTime, time, "cas HH:MM:SS.hh");
     } else {
-        start_ = {*race_code, *profession_code};
-        time_ = *given;
+        start_ = {*race_code, *profession_code, *given};
     }
 }
 

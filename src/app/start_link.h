@@ -19,9 +19,9 @@ inline constexpr std::string_view kLinkRace = "rasa";
 inline constexpr std::string_view kLinkProfession = "povolani";
 inline constexpr std::string_view kLinkTime = "cas";
 
-// What a link gives: the start of the run and the clock's first reading, or
-// the one line that says which value is wrong (and the run starts at the
-// menu). A text held in the object.
+// What a link gives: the start of the run (with the time that seeds its
+// first roll), or the one line that says which value is wrong (and the run
+// starts at the menu). A text held in the object.
 class StartLink {
 public:
     // The three values as the address has them; a value that is not there is
@@ -29,14 +29,12 @@ public:
     StartLink(std::string_view race, std::string_view profession, std::string_view time);
 
     const ProgramStart& start() const { return start_; }
-    const TimeOfDay& time() const { return time_; }
     std::string_view problem() const { return {problem_.data(), problem_size_}; }
 
 private:
     void refuse(std::string_view name, std::string_view value, std::string_view wanted);
 
     ProgramStart start_{};
-    TimeOfDay time_{};
     std::array<char, 160> problem_{};
     std::size_t problem_size_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/exit_status.h"
 #include "base/number.h"
 #include "base/utf8.h"
 #include "platform/native_platform.h"
@@ -66,7 +67,7 @@ int TextOut::finish(int status, TextOut& err) {
         err.write_text("tarbik: vystup nelze zapsat\n");
         err.flush();
     }
-    return 1;
+    return kExitFailed;
 }
 
 }  // namespace tarbik

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "base/exit_status.h"
 #include "base/number.h"
 #include "base/utf8.h"
 
@@ -97,7 +98,7 @@ void Console::act_on_break() {
     } else {
         hold_text("^C\r\n");
     }
-    exit_program(255);
+    exit_program(kExitBreak);
 }
 
 TypedKey Console::next_key() {
@@ -116,7 +117,7 @@ TypedKey Console::next_key() {
             case KeyEvent::Kind::Break:
                 act_on_break();
             case KeyEvent::Kind::EndOfInput:
-                exit_program(1);  // the keyboard is gone: nobody can answer any more
+                exit_program(kExitFailed);  // the keyboard is gone: nobody can answer any more
             case KeyEvent::Kind::Resized:
                 size_ = terminal_.size();
                 redraw_ = true;
@@ -177,9 +178,11 @@ void Console::delay_ms(int milliseconds) {
 
 TimeOfDay Console::randomize() {
     const TimeOfDay now = clock_.time_of_day();
-    generator_.seed(seed_from_time(now));
+    randomize(now);
     return now;
 }
+
+void Console::randomize(const TimeOfDay& time) { generator_.seed(seed_from_time(time)); }
 
 SaveResult Console::close_text_file(const TextFile& file) {
     flush();

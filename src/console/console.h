@@ -60,6 +60,8 @@ public:
     void delay_ms(int milliseconds);
     // Seeds the generator from the clock; gives the time of day it read.
     TimeOfDay randomize();
+    // Seeds the generator as the clock's reading of this time would.
+    void randomize(const TimeOfDay& time);
     Generator& generator() { return generator_; }
 
     // --- Output file ------------------------------------------------------

@@ -1,8 +1,10 @@
 // What the program needs of the platform it is built for. This header is the
 // same for every platform; the folder of src/platform/ that CMake builds
-// (posix, windows or web) defines it, so that main.cpp and src/app/ name no
-// platform. A web page has no command line: its build leaves out the
-// command line's tools, and with them the last group below.
+// (posix, windows or web) defines it, so that the program's entries
+// (src/app/main.cpp, and a web page's src/app/page_main.cpp) and the command
+// line's tools name no platform. The platform calls nothing of the program:
+// the entry runs the program on the platform's terminal. A web page has no
+// command line: its folder defines only the first group below.
 #pragma once
 
 #include <cstdio>
@@ -11,11 +13,19 @@
 namespace tarbik {
 
 class Clock;
-class Console;
 class FileSystem;
 class Terminal;
 
 namespace native {
+
+// Every platform.
+
+Clock& clock();
+FileSystem& file_system();
+// The console's terminal, taken over when first asked for.
+Terminal& terminal();
+
+// A platform with a command line only (main.cpp and the command line's tools).
 
 // The program's arguments, each in UTF-8, with the program's name first.
 struct Arguments {
@@ -24,19 +34,9 @@ struct Arguments {
 };
 Arguments arguments(int argc, char** argv);
 
-Clock& clock();
-FileSystem& file_system();
-
-// The console's terminal, taken over when first asked for.
-Terminal& terminal();
 // Why the console's screens cannot be shown here (a line for standard
 // error), or nullptr when they can.
 const char* console_unusable();
-// The program's run on the console: from its main menu, or as the web
-// page's link starts it.
-int run(Console& console);
-
-// The command line only.
 
 // The file takes the bytes as they are, no line end translated.
 void binary_output(std::FILE* file);

@@ -10,57 +10,49 @@ namespace tarbik {
 
 namespace {
 
-// The Czech letters outside ASCII, each capital beside its small letter.
-struct CaseOfLetter {
+// The Czech letters outside ASCII, capital and small, in UTF-8, each with the
+// ASCII letter it is without its accent.
+struct AccentedLetter {
     std::string_view capital;
     std::string_view small;
+    char plain;
 };
-constexpr std::array<CaseOfLetter, 15> kCzechLetters{{
-    {"\u00c1", "\u00e1"}, {"\u010c", "\u010d"}, {"\u010e", "\u010f"}, {"\u00c9", "\u00e9"},
-    {"\u011a", "\u011b"}, {"\u00cd", "\u00ed"}, {"\u0147", "\u0148"}, {"\u00d3", "\u00f3"},
-    {"\u0158", "\u0159"}, {"\u0160", "\u0161"}, {"\u0164", "\u0165"}, {"\u00da", "\u00fa"},
-    {"\u016e", "\u016f"}, {"\u00dd", "\u00fd"}, {"\u017d", "\u017e"},
+constexpr std::array<AccentedLetter, 15> kCzechLetters{{
+    {"\u00c1", "\u00e1", 'a'}, {"\u010c", "\u010d", 'c'}, {"\u010e", "\u010f", 'd'}, {"\u00c9", "\u00e9", 'e'},
+    {"\u011a", "\u011b", 'e'}, {"\u00cd", "\u00ed", 'i'}, {"\u0147", "\u0148", 'n'}, {"\u00d3", "\u00f3", 'o'},
+    {"\u0158", "\u0159", 'r'}, {"\u0160", "\u0161", 's'}, {"\u0164", "\u0165", 't'}, {"\u00da", "\u00fa", 'u'},
+    {"\u016e", "\u016f", 'u'}, {"\u00dd", "\u00fd", 'y'}, {"\u017d", "\u017e", 'z'},
 }};
 
-// `typed` is `name` (lower case) with letters in any case.
-constexpr bool same_name(std::string_view typed, std::string_view name) {
-    while (!name.empty()) {
-        if (typed.empty()) return false;
-        bool matched = false;
-        for (const CaseOfLetter& letter : kCzechLetters) {
-            if (!name.starts_with(letter.small)) continue;
-            for (const std::string_view form : {letter.small, letter.capital}) {
-                if (!matched && typed.starts_with(form)) {
-                    typed.remove_prefix(form.size());
-                    matched = true;
-                }
+// The first letter of `typed` in small ASCII without its accent, taken off
+// `typed`; a byte that is no letter is given as it is.
+constexpr char take_plain_letter(std::string_view& typed) {
+    for (const AccentedLetter& letter : kCzechLetters) {
+        for (const std::string_view form : {letter.small, letter.capital}) {
+            if (typed.starts_with(form)) {
+                typed.remove_prefix(form.size());
+                return letter.plain;
             }
-            if (!matched) return false;
-            name.remove_prefix(letter.small.size());
-            break;
         }
-        if (matched) continue;
-        if (lower_case(typed.front()) != name.front()) return false;
-        typed.remove_prefix(1);
-        name.remove_prefix(1);
     }
-    return typed.empty();
+    const char ch = lower_case(typed.front());
+    typed.remove_prefix(1);
+    return ch;
 }
 
-constexpr bool same_ascii_name(std::string_view typed, std::string_view sheet_name) {
-    if (typed.size() != sheet_name.size()) return false;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (lower_case(typed[i]) != lower_case(sheet_name[i])) return false;
+// `typed` spells the ASCII `name` with its letters in any case, each with or
+// without its Czech accent.
+constexpr bool same_plain_letters(std::string_view typed, std::string_view name) {
+    for (const char expected : name) {
+        if (typed.empty() || take_plain_letter(typed) != lower_case(expected)) return false;
     }
-    return true;
+    return typed.empty();
 }
 
 template <std::size_t N>
 constexpr std::int32_t code_named(std::string_view typed, const std::array<CatalogueEntry, N>& catalogue) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (same_ascii_name(typed, catalogue[i].sheet_name) || same_name(typed, catalogue[i].czech_name)) {
-            return static_cast<std::int32_t>(i + 1);
-        }
+        if (same_plain_letters(typed, catalogue[i].sheet_name)) return static_cast<std::int32_t>(i + 1);
     }
     return 0;
 }
@@ -73,13 +65,14 @@ constexpr std::int32_t code_of_sheet_name(std::string_view name, const std::arra
     return 0;
 }
 
-static_assert(same_name("\u010cLOV\u011aK", "\u010dlov\u011bk"));
-static_assert(!same_name("clovek", "\u010dlov\u011bk"));
-static_assert(!same_name("\u010dlov\u011bkx", "\u010dlov\u011bk"));
+static_assert(same_plain_letters("\u010cLOV\u011aK", "CLOVEK"));
+static_assert(same_plain_letters("clov\u011bk", "clovek"));
+static_assert(!same_plain_letters("\u010dlov\u011bkx", "clovek"));
+static_assert(!same_plain_letters("\u010dlov\u011b", "clovek"));
 
 }  // namespace
 
-bool same_word(std::string_view typed, std::string_view name) { return same_name(typed, name); }
+bool same_word(std::string_view typed, std::string_view name) { return same_plain_letters(typed, name); }
 
 std::int32_t race_named(std::string_view name) { return code_named(name, race_catalogue); }
 

@@ -15,6 +15,9 @@ enum class Profession : std::int32_t { Valecnik = 1, Hranicar, Alchymista, Kouze
 inline constexpr std::int32_t kRaceCount = 7;
 inline constexpr std::int32_t kProfessionCount = 5;
 
+// Every character is rolled new, on the first level of experience.
+inline constexpr std::int32_t kFirstLevel = 1;
+
 struct CatalogueEntry {
     std::string_view menu_label;    // the prompt's line, " 1 - hobit"
     std::string_view sheet_name;    // the sheet's upper-case name, "HOBIT"

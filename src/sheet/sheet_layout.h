@@ -37,6 +37,7 @@ enum class SheetValue : std::uint8_t {
     HeavyLoad,
     Movement,      // "<number>"
     Size,          // the size class's letter
+    Level,         // "<number>": a new character's, kFirstLevel
 };
 
 // Of a value shown in two parts, which one: the attribute or its bonus, the
@@ -111,10 +112,11 @@ inline constexpr std::array<SheetRow, 27> kExportLines{{
 }};
 
 // The rows of the printed sheet, in UTF-8 with the Czech letters: the
-// heading with the names, then tables of values, each after a row of its
-// title, two side by side; an empty row ends a pair.
-inline constexpr std::array<SheetRow, 22> kPrintedRows{{
+// heading with the names and the level, then tables of values, each after a
+// row of its title, two side by side; an empty row ends a pair.
+inline constexpr std::array<SheetRow, 23> kPrintedRows{{
     {"Rasa a povolání:", SheetValue::Names},
+    {"Úroveň:", SheetValue::Level},
     {"Vlastnosti"},
     {"Síla", SheetValue::Strength},
     {"Obratnost", SheetValue::Dexterity},
@@ -169,6 +171,7 @@ constexpr std::int32_t sheet_number(const CharacterSheet& sheet, SheetValue valu
         case SheetValue::MediumLoad: return 3 * sheet.carry_base;
         case SheetValue::HeavyLoad: return 4 * sheet.carry_base;
         case SheetValue::Movement: return sheet.movement;
+        case SheetValue::Level: return kFirstLevel;
         case SheetValue::None:
         case SheetValue::Size: break;
     }
@@ -219,7 +222,8 @@ void write_sheet_value(Out& out, const CharacterSheet& sheet, SheetValue value) 
             return;
         case SheetValue::HitPoints:
         case SheetValue::MagicPoints:
-        case SheetValue::Movement: out.write_number(sheet_number(sheet, value)); return;
+        case SheetValue::Movement:
+        case SheetValue::Level: out.write_number(sheet_number(sheet, value)); return;
     }
 }
 

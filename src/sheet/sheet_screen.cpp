@@ -1,6 +1,8 @@
 #include "sheet/sheet_screen.h"
 
 #include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "base/utf8.h"
 #include "sheet/sheet_layout.h"
@@ -10,6 +12,21 @@ namespace tarbik {
 namespace {
 
 constexpr int kSeparatorWidth = 79;
+
+// The action line below the separator, piece by piece in its colours.
+struct ActionPiece {
+    std::string_view text;
+    std::uint8_t colour;
+};
+constexpr std::array<ActionPiece, 7> kActionLine{{
+    {"Co chcete udelat? ", color::kLightCyan},
+    {"Export textu do souboru ", color::kLightGrey},
+    {"(E)", color::kWhite},
+    {", Znovu nahazet", color::kLightGrey},
+    {" (N)", color::kWhite},
+    {", Konec", color::kLightGrey},
+    {" (K)", color::kWhite},
+}};
 
 }  // namespace
 
@@ -35,20 +52,14 @@ void show_sheet(Console& console, const CharacterSheet& sheet) {
     }();
     console.write_line({kSeparator.data(), kSeparator.size()});
 
-    console.set_text_color(color::kLightCyan);
-    console.write_text("Co chcete udelat? ");
-    console.set_text_color(color::kLightGrey);
-    console.write_text("Export textu do souboru ");
-    console.set_text_color(color::kWhite);
-    console.write_text("(E)");
-    console.set_text_color(color::kLightGrey);
-    console.write_text(", Znovu nahazet");
-    console.set_text_color(color::kWhite);
-    console.write_text(" (N)");
-    console.set_text_color(color::kLightGrey);
-    console.write_text(", Konec");
-    console.set_text_color(color::kWhite);
-    console.write_line(" (K)");
+    for (const ActionPiece& piece : kActionLine) {
+        console.set_text_color(piece.colour);
+        if (&piece == &kActionLine.back()) {
+            console.write_line(piece.text);
+        } else {
+            console.write_text(piece.text);
+        }
+    }
 }
 
 }  // namespace tarbik

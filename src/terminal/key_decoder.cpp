@@ -47,6 +47,7 @@
 //     cannot belong to it is dropped, and that byte is taken by itself.
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <span>
 
 #include "base/number.h"
@@ -475,27 +476,39 @@ void KeyDecoder::after_escape(std::uint8_t byte) {
     }
 }
 
+// A byte of a sequence begun by Escape, by the byte that opened it.
 void KeyDecoder::continue_escape(std::uint8_t byte) {
     if (pending_size_ == 1) {
         after_escape(byte);
         return;
     }
-    const std::uint8_t intro = pending_[1];
-    if (intro == 'P') {
-        finish_sequence();
-        if (is_printable(byte)) {
-            skip_ = Skip::String;  // a device control string
-        } else {
-            emit_extended(pc_alt_scan('p'));
-            start(byte);
-        }
+    switch (pending_[1]) {
+        case 'P': after_escape_p(byte); break;
+        case '[': continue_bracket(byte); break;
+        default: continue_escape_o(byte); break;
+    }
+}
+
+// After "Escape P": a device control string, or Alt-P and the byte by itself.
+void KeyDecoder::after_escape_p(std::uint8_t byte) {
+    finish_sequence();
+    if (is_printable(byte)) {
+        skip_ = Skip::String;  // a device control string
+    } else {
+        emit_extended(pc_alt_scan('p'));
+        start(byte);
+    }
+}
+
+// After "Escape [": a control sequence, the Linux console's F1..F5
+// ("Escape [ [ A") or rxvt's shifted keys, which end "Escape [ n" with "$",
+// although "$" is no final byte.
+void KeyDecoder::continue_bracket(std::uint8_t byte) {
+    if (pending_size_ == 2 && byte == '[') {
+        append(byte);
         return;
     }
-    if (intro == '[' && pending_size_ == 2 && byte == '[') {
-        append(byte);  // the Linux console's F1..F5
-        return;
-    }
-    if (intro == '[' && pending_size_ == 3 && pending_[2] == '[') {
+    if (pending_size_ == 3 && pending_[2] == '[') {
         if (is_printable(byte)) {
             append(byte);
             emit_row(pending_bytes(), 0);
@@ -506,30 +519,48 @@ void KeyDecoder::continue_escape(std::uint8_t byte) {
         }
         return;
     }
-    // rxvt ends "Escape [ n" with "$" for shift, although "$" is no final byte.
-    bool rxvt_shift = false;
-    if (intro == '[' && byte == '$' && pending_size_ > 2) {
-        rxvt_shift = true;
-        for (std::size_t i = 2; i < pending_size_; ++i) {
-            if (pending_[i] < '0' || pending_[i] > '9') rxvt_shift = false;
-        }
+    if (byte == '$' && pending_size_ > 2 &&
+        std::all_of(pending_.begin() + 2, pending_.begin() + pending_size_,
+                    [](std::uint8_t held) { return held >= '0' && held <= '9'; })) {
+        end_sequence(byte);
+        return;
     }
-    if (is_middle(byte) && !rxvt_shift) {
+    continue_sequence(byte);
+}
+
+// After "Escape O": a key of the application keypad's sequences, or Alt-O
+// and the byte by itself.
+void KeyDecoder::continue_escape_o(std::uint8_t byte) {
+    if (pending_size_ == 2 && !is_middle(byte) && !is_final(byte)) {
+        emit_extended(pc_alt_scan('o'));
+        finish_sequence();
+        start(byte);
+        return;
+    }
+    continue_sequence(byte);
+}
+
+// The middle bytes of a sequence up to its final byte; a byte that cannot
+// belong to it breaks it off and is taken by itself.
+void KeyDecoder::continue_sequence(std::uint8_t byte) {
+    if (is_middle(byte)) {
         if (!append(byte)) {
             finish_sequence();
             skip_ = Skip::ToFinal;
         }
         return;
     }
-    if (is_final(byte) || rxvt_shift) {
-        if (append(byte)) decode_pending();  // else too long to be a key: dropped
-        finish_sequence();
+    if (is_final(byte)) {
+        end_sequence(byte);
         return;
     }
-    // A byte that cannot belong to the sequence breaks it off.
-    if (intro == 'O' && pending_size_ == 2) emit_extended(pc_alt_scan('o'));
     finish_sequence();
     start(byte);
+}
+
+void KeyDecoder::end_sequence(std::uint8_t final) {
+    if (append(final)) decode_pending();  // else too long to be a key: dropped
+    finish_sequence();
 }
 
 // pending_ holds Escape, "[" or "O", the middle bytes and the final byte.

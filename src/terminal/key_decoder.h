@@ -63,6 +63,11 @@ private:
     void continue_utf8(std::uint8_t byte);
     void continue_escape(std::uint8_t byte);
     void after_escape(std::uint8_t byte);
+    void after_escape_p(std::uint8_t byte);
+    void continue_bracket(std::uint8_t byte);
+    void continue_escape_o(std::uint8_t byte);
+    void continue_sequence(std::uint8_t byte);
+    void end_sequence(std::uint8_t final);
     bool skip(std::uint8_t byte);
     bool append(std::uint8_t byte);
     void finish_sequence();

@@ -52,7 +52,7 @@ bool Renderer::worth_erasing(const Screen& screen, const View& view) const {
     int blanked = 0;
     for (int r = 0; r < view.rows; ++r) {
         for (int c = 0; c < view.columns; ++c) {
-            const Cell& cell = screen.at(view.top + r, view.left + c);
+            const Cell cell = view.cell(screen, r, c);
             if (cell.ch == ' ' && cell.bg == bg &&
                 !looks_same(cell, shown_[static_cast<std::size_t>(r * Screen::kColumns + c)])) {
                 if (++blanked >= kEraseScreenMin) return true;
@@ -195,66 +195,21 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
     }
     const bool cleared = screen.clear_count() != clears_seen_;
     clears_seen_ = screen.clear_count();
-    bool repaint = false;  // the terminal is erased: the notice is written anew
     if (full_ || (cleared && worth_erasing(screen, view))) {
-        repaint = true;
         leave_line_drawing(out);
         erase_all(screen.clear_background(), out);
         full_ = false;
-    }
-    if (repaint && view.notice_row >= 0) {
-        move_to(view.notice_row, 0, out);
-        set_colors(color::kDefault, color::kDefault, out);
-        const std::string_view notice = view.notice.substr(0, static_cast<std::size_t>(view.columns));
-        out.append(notice);
-        // With autowrap off a full row leaves the cursor on its last cell.
-        if (notice.size() < static_cast<std::size_t>(view.columns)) out.append("\x1b[K");
-        col_ = -1;
+        // The terminal is erased: the notice is written anew.
+        write_notice(view, out);
     }
 
     for (int r = 0; r < view.rows; ++r) {
         Shown* const shown_row = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
-        const int model_row = view.top + r;
         for (int c = 0; c < view.columns; ++c) {
-            const Cell& cell = screen.at(model_row, view.left + c);
+            const Cell cell = view.cell(screen, r, c);
             if (looks_same(cell, shown_row[c])) continue;
-
-            // A blank rest of the row in one background: erase to the line end.
-            if (cell.ch == ' ') {
-                int differing = 0;
-                int k = c;
-                for (; k < view.columns; ++k) {
-                    const Cell& rest = screen.at(model_row, view.left + k);
-                    if (rest.ch != ' ' || rest.bg != cell.bg) break;
-                    if (!looks_same(rest, shown_row[k])) ++differing;
-                }
-                if (k == view.columns && differing >= kEraseLineMin) {
-                    move_to(r, c, out);
-                    set_colors(fg_, cell.bg, out);
-                    out.append("\x1b[K");
-                    std::fill(shown_row + c, shown_row + view.columns, Shown{' ', color::kDefault, cell.bg});
-                    break;
-                }
-            }
-
-            // A short gap of cells that already show right in the colours in
-            // force is cheaper to write again than to step over: on the same
-            // row, or at the start of a lower row reached by line feeds.
-            const bool same_row = row_ == r && col_ >= 0 && col_ < c;
-            const bool lower_row = row_ >= 0 && r > row_ && r - row_ <= 2 && c > 0;
-            const int gap_start = same_row ? col_ : 0;
-            if ((same_row || lower_row) && c - gap_start <= 2) {
-                bool rewrite = true;
-                for (int k = gap_start; k < c && rewrite; ++k) {
-                    const Cell& gap = screen.at(model_row, view.left + k);
-                    rewrite = gap.bg == bg_ && (gap.ch == ' ' || gap.fg == fg_) && gap.ch != kHorizontalLine;
-                }
-                if (rewrite) {
-                    if (!same_row) move_to(r, 0, out);
-                    for (int k = gap_start; k < c; ++k) put_char(screen.at(model_row, view.left + k).ch, out);
-                    col_ = c;
-                }
-            }
+            if (cell.ch == ' ' && erased_rest_of_row(screen, view, r, c, out)) break;
+            rewrite_short_gap(screen, view, r, c, out);
 
             move_to(r, c, out);
             set_colors(cell.ch == ' ' ? fg_ : cell.fg, cell.bg, out);
@@ -276,9 +231,58 @@ void Renderer::render(const Screen& screen, const View& view, FrameBuffer& out) 
     }
 }
 
+void Renderer::write_notice(const View& view, FrameBuffer& out) {
+    for (int k = 0; view.notice_row >= 0 && k < view.notice_lines; ++k) {
+        move_to(view.notice_row + k, 0, out);
+        set_colors(color::kDefault, color::kDefault, out);
+        const std::string_view notice = view.notice_line(k).substr(0, static_cast<std::size_t>(view.columns));
+        out.append(notice);
+        // With autowrap off a full row leaves the cursor on its last cell.
+        if (notice.size() < static_cast<std::size_t>(view.columns)) out.append("\x1b[K");
+        col_ = -1;
+    }
+}
+
+// A blank rest of the row in one background, from the blank at column c:
+// erased to the line end when enough of its cells differ from what is shown.
+bool Renderer::erased_rest_of_row(const Screen& screen, const View& view, int r, int c, FrameBuffer& out) {
+    Shown* const shown_row = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
+    const std::uint8_t bg = view.cell(screen, r, c).bg;
+    int differing = 0;
+    int k = c;
+    for (; k < view.columns; ++k) {
+        const Cell rest = view.cell(screen, r, k);
+        if (rest.ch != ' ' || rest.bg != bg) break;
+        if (!looks_same(rest, shown_row[k])) ++differing;
+    }
+    if (k != view.columns || differing < kEraseLineMin) return false;
+    move_to(r, c, out);
+    set_colors(fg_, bg, out);
+    out.append("\x1b[K");
+    std::fill(shown_row + c, shown_row + view.columns, Shown{' ', color::kDefault, bg});
+    return true;
+}
+
+// A short gap of cells before column c that already show right in the
+// colours in force is cheaper to write again than to step over: on the same
+// row, or at the start of a lower row reached by line feeds.
+void Renderer::rewrite_short_gap(const Screen& screen, const View& view, int r, int c, FrameBuffer& out) {
+    const bool same_row = row_ == r && col_ >= 0 && col_ < c;
+    const bool lower_row = row_ >= 0 && r > row_ && r - row_ <= 2 && c > 0;
+    const int gap_start = same_row ? col_ : 0;
+    if (!(same_row || lower_row) || c - gap_start > 2) return;
+    for (int k = gap_start; k < c; ++k) {
+        const Cell gap = view.cell(screen, r, k);
+        if (gap.bg != bg_ || (gap.ch != ' ' && gap.fg != fg_) || gap.ch == kHorizontalLine) return;
+    }
+    if (!same_row) move_to(r, 0, out);
+    for (int k = gap_start; k < c; ++k) put_char(view.cell(screen, r, k).ch, out);
+    col_ = c;
+}
+
 void Renderer::leave(const View& view, FrameBuffer& out) {
     if (cursor_hidden_) {
-        move_to(std::max(view.rows - 1, view.notice_row), 0, out);
+        move_to(view.notice_row >= 0 ? view.notice_row + view.notice_lines - 1 : view.rows - 1, 0, out);
         out.push('\n');
     } else if (view.cursor_column != 0) {
         // The program ended behind a question (the keyboard went away):

@@ -78,6 +78,11 @@ private:
     void put_char(char32_t ch, FrameBuffer& out);
     void leave_line_drawing(FrameBuffer& out);
     bool worth_erasing(const Screen& screen, const View& view) const;
+    // The notice of a view smaller than the screen, on its row.
+    void write_notice(const View& view, FrameBuffer& out);
+    // The two shortcuts before the changed cell at row r, column c.
+    bool erased_rest_of_row(const Screen& screen, const View& view, int r, int c, FrameBuffer& out);
+    void rewrite_short_gap(const Screen& screen, const View& view, int r, int c, FrameBuffer& out);
 
     static bool looks_same(const Cell& cell, const Shown& shown);
 
@@ -85,7 +90,7 @@ private:
     bool full_ = true;
     bool attributes_unknown_ = false;
     std::uint32_t clears_seen_ = 0;
-    std::array<Shown, Screen::kColumns * Screen::kRows> shown_{};
+    std::array<Shown, Screen::kColumns * View::kMaxRows> shown_{};
     // What the terminal is in: cursor (column -1 when unknown), colours,
     // bold, and whether the line-drawing set is selected.
     int row_ = -1;

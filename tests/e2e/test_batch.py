@@ -247,17 +247,37 @@ class Batches(unittest.TestCase):
             expected = rolled(race, profession, row["cas"])
             self.assertEqual({c: row[c] for c in FIELDS}, {c: str(expected[f]) for c, f in FIELDS.items()})
         # Lists: the characters take their entries in turn, in one table.
-        result = run("--rasa", "1,3,kroll", "--povolani", "Zlod\u011bj,nahodne", "--pocet", "12", "--format", "csv")
+        result = run("--rasa", "1,3,kroll", "--povolani", "Zlod\u011bj,nahodne,zlodej", "--pocet", "12",
+                     "--format", "csv")
         self.assertEqual(result.stdout.count(b"rasa"), 1)
         rows = list(csv.DictReader(io.StringIO(result.stdout.decode(), newline="")))
         self.assertEqual([row["rasa"] for row in rows], ["HOBIT", "TRPASLIK", "KROLL"] * 4)
-        self.assertEqual([row["povolani"] for row in rows[::2]], ["ZLODEJ"] * 6)
-        self.assertEqual([rulebook.PROFESSION_CODES[row["povolani"]] for row in rows[1::2]],
-                         [drawn(hundredth(row["cas"]))[1] for row in rows[1::2]])
+        self.assertEqual([row["povolani"] for k, row in enumerate(rows) if k % 3 != 1], ["ZLODEJ"] * 8)
+        self.assertEqual([rulebook.PROFESSION_CODES[row["povolani"]] for row in rows[1::3]],
+                         [drawn(hundredth(row["cas"]))[1] for row in rows[1::3]])
         for row in rows:
             race, profession = rulebook.RACE_CODES[row["rasa"]], rulebook.PROFESSION_CODES[row["povolani"]]
             expected = rolled(race, profession, row["cas"])
             self.assertEqual({c: row[c] for c in FIELDS}, {c: str(expected[f]) for c, f in FIELDS.items()})
+
+    def test_lists_roll_a_character_for_each_entry_and_drop_none(self):
+        # Without --pocet, one character for each entry, paired as listed.
+        rows = table("--rasa", "3,4,5", "--povolani", "1,4,5")
+        self.assertEqual([(row["rasa"], row["povolani"]) for row in rows],
+                         [("TRPASLIK", "VALECNIK"), ("ELF", "KOUZELNIK"), ("CLOVEK", "ZLODEJ")])
+        # Lists of different lengths, and a count that is no multiple of the
+        # list's length, are refused: no entry dropped, no pair made up.
+        hint = "Napovedu vypise: tarbik --help\n"
+        for arguments, message in [
+                (("--rasa", "3,4,5", "--povolani", "1,4", "--pocet", "6"),
+                 "tarbik: seznamy ras (delka 3) a povolani (delka 2) nejsou stejne dlouhe\n"),
+                (("--rasa", "3,4,5", "--povolani", "1,4"),
+                 "tarbik: seznamy ras (delka 3) a povolani (delka 2) nejsou stejne dlouhe\n"),
+                (("--rasa", "3,4,5", "--povolani", "1", "--pocet", "2"),
+                 'tarbik: pocet postav "2" neni nasobkem delky seznamu (3)\n')]:
+            with self.subTest(arguments):
+                result = run(*arguments)
+                self.assertEqual((result.returncode, result.stdout, result.stderr.decode()), (2, b"", message + hint))
 
 
 def write(folder: str, name: str, data: bytes) -> str:
@@ -378,7 +398,7 @@ class Check(unittest.TestCase):
                 f"{sheet}: odpovida pravidlum a hodiny ho mohou dat: poprve v "), result.stdout)
 
     def test_what_the_program_writes_is_read_back(self):
-        roll = ("--rasa", "1,kroll", "--povolani", "nahodne", "--cas", "18:30:05.25", "--pocet", "5")
+        roll = ("--rasa", "1,kroll", "--povolani", "nahodne", "--cas", "18:30:05.25", "--pocet", "6")
         outputs = {
             "denik": run(*roll).stdout,
             "csv": run(*roll, "--format", "csv").stdout,
@@ -386,9 +406,10 @@ class Check(unittest.TestCase):
             "json": run(*roll, "--format", "json").stdout,
         }
         times = [row["cas"] for row in csv.DictReader(io.StringIO(outputs["csv"].decode(), newline=""))]
+        self.assertEqual(len(times), 6)
         # The place of each answer: the k-th sheet, or the line of the row.
-        places = {"denik": [f"denik {k}" for k in range(1, 6)], "csv": [f"radek {n}" for n in range(2, 7)],
-                  "csv;": [f"radek {n}" for n in range(2, 7)], "json": [f"radek {n}" for n in range(1, 6)]}
+        places = {"denik": [f"denik {k}" for k in range(1, 7)], "csv": [f"radek {n}" for n in range(2, 8)],
+                  "csv;": [f"radek {n}" for n in range(2, 8)], "json": [f"radek {n}" for n in range(1, 7)]}
         with tempfile.TemporaryDirectory() as tmp:
             for kind, data in outputs.items():
                 with self.subTest(kind):
@@ -435,7 +456,7 @@ class Check(unittest.TestCase):
                     result = run("--overit", path)
                     self.assertEqual((result.returncode, result.stderr), (1, b""))
                     answers = result.stdout.decode().splitlines()
-                    self.assertEqual(len(answers), 5)
+                    self.assertEqual(len(answers), len(times))
                     wrong = [a for a in answers if " odpovida pravidlum a " not in a]
                     self.assertEqual(len(wrong), 1, answers)
                     self.assertTrue(wrong[0].startswith(f"{path}, {place}{answer}"), wrong[0])

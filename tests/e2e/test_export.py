@@ -112,6 +112,9 @@ class Export(unittest.TestCase):
             ("dir", "taken", "pod timto nazvem je adresar"),
             ("file", "plain/x", "cast cesty neni adresar"),
         ]
+        # A folder that is there but takes no new file: not "missing".
+        if os.path.isdir("/proc"):
+            cases.append((None, "/proc/x", "system souboru takovy nazev neprijme"))
         for setup, bad, reason in cases:
             with self.subTest(name=bad), Session() as s:
                 if setup == "dir":

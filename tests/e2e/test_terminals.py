@@ -12,7 +12,7 @@ from typing import Callable
 import harness
 import screens
 from harness import PROMPT, Session
-from screens import ACTION_PROMPT, NOTICE, SEPARATOR, Screen, sheet_on
+from screens import ACTION_LINES, ACTION_PROMPT, NOTICE, SEPARATOR, Screen, sheet_on
 
 FAREWELL_STATUS = 0
 
@@ -135,34 +135,49 @@ class SizesAtTheStart(unittest.TestCase):
 class View:
     columns: int
     rows: int
-    first: int  # the sheet row on the terminal's first row
-    shown: int  # how many sheet rows are shown
+    first: int  # the line of the sheet on the terminal's first row
+    shown: int  # how many of its lines are shown
     notice_row: int | None
     cursor_row: int | None  # None: the cursor's row is not shown, the cursor hidden
 
 
-# One window after the other, while the sheet waits for a key.
+# One window after the other, while the sheet waits for a key. A window of 80
+# columns or more shows each row of the sheet on one line; a narrower one
+# cuts the separator to its width and wraps the action prompt at blanks.
 SHEET_VIEWS = [
     View(100, 30, 1, 25, None, 25),
     View(80, 25, 1, 25, None, 25),
-    View(70, 25, 1, 24, 25, None),  # narrow: the notice takes the last row
-    View(70, 30, 1, 25, 26, 25),  # narrow and tall: the notice below the screen
+    View(70, 25, 2, 24, 25, None),  # narrow: 26 lines, the notice on the last row
+    View(70, 30, 1, 26, 27, 26),  # narrow and tall: the notice below the lines
     View(80, 20, 6, 19, 20, None),  # short: the rows with text stay in sight
     View(120, 22, 4, 21, 22, None),
-    View(40, 10, 16, 9, 10, None),  # the notice cut to the width
+    View(40, 10, 19, 8, 9, None),  # 27 lines, the notice on two
     View(80, 24, 1, 24, None, None),
     View(80, 25, 1, 25, None, 25),  # the cursor shown again
 ]
 
 
+def sheet_lines(reference: Screen, width: int) -> list[tuple[int, int, str]]:
+    """(sheet row, first column, text) of each line of the sheet in a window
+    of `width` columns."""
+    lines = []
+    for row in range(1, 26):
+        text = reference.row(row)
+        if width < 80 and row == 24:
+            lines += [(row, column, piece) for column, piece in screens.wrapped_pieces(text, ACTION_LINES[width])]
+        else:
+            lines.append((row, 1, text[: min(width, 80)].rstrip()))
+    return lines
+
+
 class Resizing(unittest.TestCase):
-    def expected_rows(self, reference: Screen, view: View) -> list[str]:
-        width = min(view.columns, 80)
+    def expected_rows(self, lines: list[tuple[int, int, str]], view: View) -> list[str]:
         rows = [""] * view.rows
         for n in range(view.shown):
-            rows[n] = reference.row(view.first + n)[:width].rstrip()
+            rows[n] = lines[view.first - 1 + n][2]
         if view.notice_row is not None:
-            rows[view.notice_row - 1] = NOTICE[: view.columns]
+            for k, line in enumerate(screens.notice_lines(view.columns)):
+                rows[view.notice_row - 1 + k] = line
         return rows
 
     def test_the_sheet_is_redrawn_for_every_size(self):
@@ -171,11 +186,15 @@ class Resizing(unittest.TestCase):
             for view in SHEET_VIEWS:
                 with self.subTest(f"{view.columns} x {view.rows}"):
                     s.resize(view.columns, view.rows)
-                    rows = self.expected_rows(reference, view)
-                    width = min(view.columns, 80)
-                    cells = [
-                        [p for p in painted(reference, view.first + n) if p[0] <= width] for n in range(view.shown)
-                    ]
+                    lines = sheet_lines(reference, view.columns)
+                    rows = self.expected_rows(lines, view)
+                    # Each cell of a line in the colours of its cell of the sheet.
+                    cells = []
+                    for row, first, text in lines[view.first - 1 : view.first - 1 + view.shown]:
+                        last = first + len(text) - 1
+                        cells.append(
+                            [(n - first + 1, *rest) for n, *rest in painted(reference, row) if first <= n <= last]
+                        )
                     # The new rows of a taller window are blank before any
                     # redraw: only the cursor and the colours tell it apart.
                     def cursor(sc: Screen) -> tuple[bool, tuple[int, int] | None]:
@@ -195,7 +214,7 @@ class Resizing(unittest.TestCase):
                     for n in range(view.shown):
                         self.assertEqual(
                             painted(screen, n + 1), cells[n],
-                            f"colours of sheet row {view.first + n} on terminal row {n + 1}",
+                            f"colours of sheet line {view.first + n} on terminal row {n + 1}",
                         )
             # The program still reads its keys after all that.
             again = screens.next_sheet(s, "n")
@@ -235,23 +254,25 @@ class Resizing(unittest.TestCase):
             self.assertEqual(sheet.row(1), "Rasa a povolani: HOBIT VALECNIK")
             finish_at_the_farewell(self, s)
 
-    def test_a_narrow_window_follows_the_cursor(self):
+    def test_a_narrow_window_wraps_the_typed_line(self):
         with Session() as s:
             screens.go_to(s, "export")
             s.resize(70, 25)
             ask = screens.EXPORT_ASK
-            # (key, the text of the line after it)
+            # At 70 columns the question ends its line; the name goes on the
+            # next, the cursor after it.
             steps = [("ab", "ab"), ("cdef", "abcdef"), ("BSpace", "abcde"), ("BSpace", "abcd")]
             for key, typed in steps:
                 if key == "BSpace":
                     s.keys(key)
                 else:
                     s.type(key)
-                # The cursor stays on the last column with the text before it.
-                line = ask + typed
                 s.wait_for(
-                    lambda sc: sc.row(3) == line[-69:] and sc.cursor == (3, 70) and sc.row(25) == NOTICE,
-                    what=f"the tail of {line!r} left of the cursor",
+                    lambda sc: sc.row(3) == ask.rstrip()
+                    and sc.row(4) == typed
+                    and sc.cursor == (4, len(typed) + 1)
+                    and sc.row(25) == NOTICE,
+                    what=f"{typed!r} on the line below the question",
                 )
             s.resize(80, 25)
             screen = s.wait_for(
@@ -259,7 +280,73 @@ class Resizing(unittest.TestCase):
                 what="the whole line again on 80 columns",
             )
             self.assertEqual(screen.row(1), " Export tarbiku do textoveho souboru")
+            self.assertEqual(screen.row(4), "")
             self.assertEqual(screen.row(25), "", "no notice on 80 x 25")
+
+
+class NarrowWindow(unittest.TestCase):
+    """A whole session in a window of 40 x 30, as on a phone held upright:
+    each long row wrapped at blanks, in its colours."""
+
+    def test_a_session_at_40_columns(self):
+        with Session(columns=40, rows=30) as s:
+            title = screens.MENU_TITLE_LINES[40]
+            notice = screens.notice_lines(40)
+            menu = title + screens.MENU[1:] + notice + ["", ""]
+            screen = s.wait_for(
+                lambda sc: sc.rows == menu and sc.cursor == (8, 1), what="the menu, its title on two lines"
+            )
+            # (tmux's capture leaves out the blanks that end a row, in any
+            # colour: the bar is looked at up to its last letter.)
+            for row in (1, 2):
+                self.assertEqual({c.bg for c in screen.cells[row - 1][: len(screen.row(row))]}, {screens.BG[1]},
+                                 f"the blue bar along row {row}\n{screen.dump()}")
+                self.assertEqual({c.fg for c in screen.text_cells(row)}, {screens.FG[14]}, "yellow title")
+
+            s.keys("Enter")
+            s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 ->" and sc.cursor == (12, 26),
+                       what="the race prompt, as on 80 columns")
+            screens.answer(s, "3", lambda sc: sc.row(12).endswith("-> 3"))
+            s.wait_for(lambda sc: sc.row(10) == " Napis cislo od 1 do 5 ->", what="the profession prompt")
+            screens.answer(s, "1", lambda sc: sc.row(10).endswith("-> 1"))
+            sheet = s.wait_for(
+                lambda sc: sc.row(1).startswith("Rasa a povolani: ") and sc.row(26) == "(K)" and sc.cursor == (27, 1),
+                what="the sheet, its action line on three lines",
+            )
+            values, problems = screens.sheet_layout(sheet.rows[:22] + [SEPARATOR, ACTION_PROMPT, ""])
+            self.assertEqual(problems, [], sheet.dump())
+            self.assertEqual((values["race_name"], values["profession_name"]), ("TRPASLIK", "VALECNIK"))
+            self.assertEqual(sheet.row(23), SEPARATOR[:40])
+            self.assertEqual(sheet.rows[23:26], ACTION_LINES[40], sheet.dump())
+            self.assertEqual(sheet.rows[27:29], notice)
+            # The keys in white where they landed, the words between in grey.
+            keys = {(sheet.cells[row - 1][column - 1].ch, sheet.cells[row - 1][column - 1].fg)
+                    for row, column in ((25, 9), (25, 28), (26, 1))}
+            self.assertEqual(keys, {("(", screens.FG[15])}, sheet.dump())
+            self.assertEqual(sheet.colours_of(24, 1, 18),
+                             {(screens.FG[11], screens.BG[0])})
+
+            s.type("e")
+            s.wait_for(
+                lambda sc: sc.rows[2:4] == ["Zadej nazev souboru (max. 8 znaku,", "pripona se doplni automaticky TXT:"]
+                and sc.cursor == (4, 36),
+                what="the export question on two lines, the cursor after it",
+            )
+            s.type("krc")
+            s.wait_for(lambda sc: sc.row(4) == "pripona se doplni automaticky TXT: krc" and sc.cursor == (4, 39),
+                       what="the first letters echoed after the question")
+            s.type("ma")
+            s.wait_for(lambda sc: sc.row(4) == "pripona se doplni automaticky TXT:" and sc.row(5) == "krcma"
+                       and sc.cursor == (5, 6), what="the name on a line of its own")
+            s.keys("Enter")
+            farewell = ["Tarbik v.2.0b - autori projektu Tarbik,", "2026"] + screens.FAREWELL[1:]
+            s.wait_for(lambda sc: sc.rows[:4] == farewell, what="the farewell, its first line wrapped")
+            self.assertEqual(s.wait_exit(), FAREWELL_STATUS)
+            with open(f"{s.workdir}/krcma.txt", "rb") as f:
+                self.assertEqual(f.read(), screens.expected_file(values))
+            before, after = s.stty()
+            self.assertEqual(after, before, "terminal modes (stty -g) as before the run")
+            self.assertTrue(s.shell_ready().cursor_visible, "cursor shown at the end")
 
 
 # --- 4: Ctrl-Z and fg -----------------------------------------------------

@@ -264,23 +264,31 @@ TEST(Flow, TheSheetShowsTheRollsOfTheClocksTime) {
 }
 
 // A run started with its race and profession chosen (a link to a roll)
-// goes straight to its first pass, as if both had been typed; the run says
-// where it stands when its keys run out, and keeps the character shown with
-// the time that rolled it.
+// goes straight to its first pass, as if both had been typed and the clock
+// had read the start's time; the passes after it read the clock. The run
+// says where it stands when its keys run out, and keeps the character shown
+// with the time that rolled it.
 TEST(Flow, AChosenStartShowsTheSheetAtOnceAndTheRunSaysWhereItStands) {
+    const TimeOfDay linked{7, 5, 9, 3};
+    const TimeOfDay now{12, 34, 56, 78};
     struct Case {
         ProgramStart start;
         std::string keys;
         RunState::Stage stage;
         int passes;
+        int clock_reads;
+        TimeOfDay rolled;  // of the last pass
     };
-    for (const Case& c : {Case{{3, 1}, "", RunState::Stage::Sheet, 1}, Case{{3, 1}, "n", RunState::Stage::Sheet, 2},
-                          Case{{3, 1}, "k", RunState::Stage::Farewell, 1}, Case{{}, "", RunState::Stage::Menu, 0},
-                          Case{{}, "\r", RunState::Stage::Choosing, 0},
-                          Case{{}, "\r3\r1\r", RunState::Stage::Sheet, 1}}) {
+    for (const Case& c : {Case{{3, 1, linked}, "", RunState::Stage::Sheet, 1, 0, linked},
+                          Case{{3, 1, linked}, "n", RunState::Stage::Sheet, 2, 1, now},
+                          Case{{3, 1, linked}, "nn", RunState::Stage::Sheet, 3, 2, now},
+                          Case{{3, 1, linked}, "k", RunState::Stage::Farewell, 1, 0, linked},
+                          Case{{}, "", RunState::Stage::Menu, 0, 0, {}},
+                          Case{{}, "\r", RunState::Stage::Choosing, 0, 0, {}},
+                          Case{{}, "\r3\r1\r", RunState::Stage::Sheet, 1, 1, now}}) {
         SCOPED_TRACE(c.keys);
         Session s;
-        s.clock.now = {12, 34, 56, 78};
+        s.clock.now = now;
         if (!c.keys.empty()) s.port.type(c.keys);
         RunState run;
         s.run([&](Console& console) {
@@ -288,11 +296,12 @@ TEST(Flow, AChosenStartShowsTheSheetAtOnceAndTheRunSaysWhereItStands) {
             console.exit_program(status);
         });
         EXPECT_EQ(run.stage, c.stage);
-        EXPECT_EQ(s.clock.reads, c.passes);
+        EXPECT_EQ(s.clock.reads, c.clock_reads);
         if (c.passes == 0) continue;
-        EXPECT_EQ(run.sheet, expected_sheet(3, 1, s.clock.now));
-        EXPECT_EQ(run.rolled.second, 56);
-        EXPECT_EQ(run.rolled.hundredths, 78);
+        EXPECT_EQ(run.sheet, expected_sheet(3, 1, c.rolled));
+        EXPECT_EQ(run.rolled.minute, c.rolled.minute);
+        EXPECT_EQ(run.rolled.second, c.rolled.second);
+        EXPECT_EQ(run.rolled.hundredths, c.rolled.hundredths);
         if (!c.start.chosen()) continue;
         EXPECT_EQ(s.port.output().find("Generovat postavu"), std::string::npos) << "no main menu";
         EXPECT_EQ(s.port.output().find("Zadej rasu"), std::string::npos) << "no race prompt";
@@ -575,11 +584,33 @@ TEST(FlowInSmallWindows, TypingBelowTheLastRowScrollsTheViewToTheCursor) {
 
 TEST(FlowInSmallWindows, ANarrowWindowShowsThePartAroundTheCursorAndTheNotice) {
     const SizedRun run = run_in_terminal(40, 25, {keys("\r1\r")});
-    // The profession prompt: its texts fit in 40 columns, the notice on the last row.
+    // The profession prompt: its texts fit in 40 columns, the notice wrapped
+    // on the last two rows.
     EXPECT_NE(run.shown.find(" Zadej povolani tve postavy jako cislo:"), std::string::npos);
-    EXPECT_NE(run.shown.find("Okno je male: Tarbik potrebuje alespon 8"), std::string::npos);
+    EXPECT_NE(run.shown.find("\nOkno je male: Tarbik potrebuje alespon\n80 x 25 znaku.\n"), std::string::npos);
     EXPECT_EQ(run.cursor_row, 9);
     EXPECT_EQ(run.cursor_column, 26);
+}
+
+// In a narrow window the screens' long rows are wrapped at blanks: the
+// sheet's action line, the export prompt and the name typed at it.
+TEST(FlowInSmallWindows, ANarrowWindowWrapsTheSheetAndTheExportPromptAtBlanks) {
+    const SizedRun sheet = run_in_terminal(40, 30, {keys("\r3\r1\r")});
+    EXPECT_EQ(sheet.shown.substr(0, sheet.shown.find('\n')), "Rasa a povolani: TRPASLIK VALECNIK");
+    EXPECT_NE(sheet.shown.find("\nCo chcete udelat? Export textu do\nsouboru (E), Znovu nahazet (N), Konec\n(K)\n"),
+              std::string::npos)
+        << sheet.shown;
+    EXPECT_TRUE(sheet.cursor_visible);
+    EXPECT_EQ(sheet.cursor_row, 26);  // below the action line's three lines
+    EXPECT_EQ(sheet.cursor_column, 0);
+
+    const SizedRun name = run_in_terminal(40, 30, {keys("\r3\r1\r"), keys("e"), keys("krcma")});
+    EXPECT_NE(name.shown.find("\nZadej nazev souboru (max. 8 znaku,\npripona se doplni automaticky TXT:\nkrcma\n"),
+              std::string::npos)
+        << name.shown;
+    EXPECT_TRUE(name.cursor_visible);
+    EXPECT_EQ(name.cursor_row, 4);
+    EXPECT_EQ(name.cursor_column, 5);
 }
 
 TEST(FlowInSmallWindows, AResizeDuringLineInputRedrawsAndKeepsWhatWasTyped) {

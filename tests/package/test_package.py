@@ -5,15 +5,22 @@ page must format without warnings and its program must run a whole session
 in tmux (menu, sheet, export, farewell).
 
     PYTHONPATH=tests/support python3 tests/package/test_package.py <build directory>
+        [--arch arm64 --emulator "qemu-aarch64 -L /usr/aarch64-linux-gnu" --objdump aarch64-linux-gnu-objdump
+         --reference <the amd64 build's tarbik>]
 
 The build directory is a plain build of the project (configured with no build
 type and without the test libraries, then built); cpack is run in it here.
+A build for another processor (arm64) names its Debian architecture, the
+emulator its program is run by, the objdump that reads it, and a program of
+this machine whose rolls on the command line it must give byte for byte.
 """
 
+import argparse
 import glob
 import gzip
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -22,8 +29,15 @@ import unittest
 
 import harness
 import screens
+from header_notices import header_notices, words
 
 BUILD = ""
+ARCH = "amd64"
+EMULATOR: list[str] = []
+OBJDUMP = "objdump"
+REFERENCE = ""
+# The ELF machine that objdump names for each Debian architecture.
+ELF_ARCHITECTURES = {"amd64": "i386:x86-64", "arm64": "aarch64"}
 VERSION = "2.0b"
 DEB_VERSION = "2.0b-1"
 
@@ -72,6 +86,9 @@ class Packages(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(BUILD, "tests")), "no test suite without its libraries")
         self.assertFalse(os.path.exists(os.path.join(BUILD, "bench")), "no benchmarks without their library")
 
+    def tgz_top(self) -> str:
+        return f"tarbik-{VERSION}-Linux/" if ARCH == "amd64" else f"tarbik-{VERSION}-Linux-{ARCH}/"
+
     def test_install_from_source_uses_the_gnu_layout(self):
         prefix = os.path.join(self.tmp, "prefix")
         checked("cmake", "--install", BUILD, "--prefix", prefix)
@@ -79,15 +96,18 @@ class Packages(unittest.TestCase):
                      "share/doc/tarbik/copyright"]:
             self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
         self.assertTrue(os.access(os.path.join(prefix, "bin/tarbik"), os.X_OK))
-        self.assertEqual(checked(os.path.join(prefix, "bin/tarbik"), "--version").splitlines()[0], f"tarbik {VERSION}")
+        self.assertEqual(checked(*EMULATOR, os.path.join(prefix, "bin/tarbik"), "--version").splitlines()[0],
+                         f"tarbik {VERSION}")
 
     def test_the_deb_is_named_and_described(self):
-        self.assertEqual(os.path.basename(self.deb), f"tarbik_{DEB_VERSION}_amd64.deb")
+        self.assertEqual(os.path.basename(self.deb), f"tarbik_{DEB_VERSION}_{ARCH}.deb")
         fields = {}
-        for name in ["Package", "Version", "Section", "Priority", "Depends", "Description", "Maintainer"]:
+        for name in ["Package", "Version", "Architecture", "Section", "Priority", "Depends", "Description",
+                     "Maintainer"]:
             fields[name] = checked("dpkg-deb", "-f", self.deb, name).strip()
         self.assertEqual(fields["Package"], "tarbik")
         self.assertEqual(fields["Version"], DEB_VERSION)
+        self.assertEqual(fields["Architecture"], ARCH)
         self.assertEqual(fields["Section"], "games")
         self.assertEqual(fields["Priority"], "optional")
         self.assertIn("libc6", fields["Depends"], "found by dpkg-shlibdeps")
@@ -117,9 +137,31 @@ class Packages(unittest.TestCase):
         self.assertIn("Copyright: 2026 autori projektu Tarbik", copyright_text)
         self.assertIn("License: Expat", copyright_text)
 
+    def test_the_copyright_carries_the_notices_of_the_runtime_and_its_templates(self):
+        # The program links libstdc++ and libgcc in, and is made from the
+        # templates of libstdc++'s headers: every permission notice of the
+        # headers that its build read must stand in the copyright file, with
+        # its holder and years on a Copyright line.
+        with open(os.path.join(self.root, "usr/share/doc/tarbik/copyright")) as f:
+            copyright_text = f.read()
+        for needle in ["libstdc++", "libgcc", "GCC Runtime Library Exception", "GPL-3+ with GCC-exception-3.1",
+                       "/usr/share/common-licenses/GPL-3"]:
+            self.assertIn(needle, copyright_text)
+        self.assertIn(words(GCC_EXCEPTION_OPENING), words(copyright_text))
+        notices = header_notices(checked("ninja", "-C", BUILD, "-t", "deps"))
+        self.assertIn("Hewlett-Packard Company", notices, "the headers of <vector> and <algorithm> carry HP's notice")
+        holders = copyright_holders(copyright_text)
+        for holder, (years, permission) in notices.items():
+            with self.subTest(holder=holder):
+                self.assertTrue(words(permission) in words(copyright_text), f"{holder}'s permission notice")
+                self.assertIn(holder, holders)
+                first, last = holders[holder]
+                self.assertTrue(first <= min(years) and max(years) <= last, (holder, sorted(years), holders[holder]))
+
     def test_the_tgz_holds_the_installed_tree(self):
+        self.assertEqual(os.path.basename(self.tgz), self.tgz_top().rstrip("/") + ".tar.gz")
         names = checked("tar", "-tzf", self.tgz).split()
-        top = f"tarbik-{VERSION}-Linux/"
+        top = self.tgz_top()
         for path in ["bin/tarbik", "share/man/man6/tarbik.6", "share/doc/tarbik/README.md",
                      "share/doc/tarbik/copyright"]:
             self.assertIn(top + path, names)
@@ -130,22 +172,46 @@ class Packages(unittest.TestCase):
         unpacked = os.path.join(self.tmp, "tgz")
         os.makedirs(unpacked, exist_ok=True)
         checked("tar", "-xzf", self.tgz, "-C", unpacked)
-        for program in (os.path.join(unpacked, f"tarbik-{VERSION}-Linux", "bin", "tarbik"),
+        for program in (os.path.join(unpacked, self.tgz_top(), "bin", "tarbik"),
                         os.path.join(self.root, "usr/games/tarbik")):
             with self.subTest(program=os.path.relpath(program, self.tmp)):
-                versions = set(re.findall(r"\(([A-Z]+_[0-9.]+)\)", checked("objdump", "-T", program)))
+                self.assertIn(f"architecture: {ELF_ARCHITECTURES[ARCH]},", checked(OBJDUMP, "-f", program))
+                versions = set(re.findall(r"\(([A-Z]+_[0-9.]+)\)", checked(OBJDUMP, "-T", program)))
                 self.assertTrue(versions, "objdump -T lists the versions asked for")
                 self.assertEqual(sorted(v for v in versions if not v.startswith("GLIBC_")), [],
                                  "no GLIBCXX_, CXXABI_ or GCC_ version")
                 newest = max(tuple(int(n) for n in v.removeprefix("GLIBC_").split(".")) for v in versions)
                 self.assertLessEqual(newest, (2, 34), f"glibc {newest} asked for")
-                needed = re.findall(r"NEEDED\s+(\S+)", checked("objdump", "-p", program))
+                if ARCH != "amd64":
+                    # No dpkg-shlibdeps for another processor: the package asks
+                    # for the newest glibc that the program calls.
+                    depends = checked("dpkg-deb", "-f", self.deb, "Depends").strip()
+                    self.assertEqual(depends, f"libc6 (>= {'.'.join(map(str, newest))})")
+                needed = re.findall(r"NEEDED\s+(\S+)", checked(OBJDUMP, "-p", program))
                 self.assertEqual([n for n in needed if n.startswith(("libstdc++", "libgcc_s"))], [], needed)
                 # A Ctrl-C read from a pipe ends the run by an exception, which
                 # the unwinder linked in must carry to main.
-                ended = subprocess.run([program], input=b"\x03", capture_output=True, timeout=60,
+                ended = subprocess.run([*EMULATOR, program], input=b"\x03", capture_output=True, timeout=60,
                                        env={"PATH": "/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8"})
                 self.assertEqual(ended.returncode, 255)
+
+    def test_the_command_line_rolls_as_the_reference_program_does(self):
+        if not REFERENCE:
+            self.skipTest("no --reference program given")
+        program = os.path.join(self.root, "usr/games/tarbik")
+        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TZ": "UTC"}
+        for args in (
+            ["--rasa", "nahodne", "--povolani", "nahodne", "--pocet", "200", "--cas", "12:34:56.78", "--format", "csv"],
+            ["--rasa", "1,3,kroll", "--povolani", "nahodne", "--pocet", "30", "--cas", "23:59:59.99"],
+            ["--rasa", "elf", "--povolani", "kouzelnik", "--pocet", "5", "--cas", "00:00:00.00", "--format", "html"],
+        ):
+            with self.subTest(args=" ".join(args)):
+                here = subprocess.run([REFERENCE, *args], capture_output=True, timeout=600, env=env)
+                there = subprocess.run([*EMULATOR, program, *args], capture_output=True, timeout=600, env=env)
+                self.assertEqual((here.returncode, here.stderr), (0, b""))
+                self.assertGreater(len(here.stdout.splitlines()), 5)
+                self.assertEqual((there.returncode, there.stderr), (0, b""))
+                self.assertEqual(there.stdout, here.stdout)
 
     def test_lintian_finds_no_error_and_no_warning_that_applies(self):
         result = run("lintian", "--no-tag-display-limit", self.deb)
@@ -177,7 +243,7 @@ class Packages(unittest.TestCase):
             self.assertIn(needle, text)
 
     def test_the_unpacked_program_runs_a_whole_session(self):
-        harness.set_binary(os.path.realpath(os.path.join(self.root, "usr/games/tarbik")))
+        harness.set_binary(os.path.realpath(os.path.join(self.root, "usr/games/tarbik")), EMULATOR)
         with harness.Session() as s:
             screen = screens.go_to(s, "sheet", race=4, profession=4)
             sheet = screens.read_sheet(screen)
@@ -193,15 +259,39 @@ class Packages(unittest.TestCase):
                 self.assertEqual(f.read(), screens.expected_file(sheet))
 
 
+GCC_EXCEPTION_OPENING = """This GCC Runtime Library Exception ("Exception") is an additional
+permission under section 7 of the GNU General Public License, version
+3 ("GPLv3")."""
+
+
+def copyright_holders(copyright_text: str) -> dict[str, tuple[int, int]]:
+    """The holders named with their years on the Copyright lines of a
+    machine-readable copyright file: holder -> (first year, last year)."""
+    holders = {}
+    for line in re.findall(r"^(?:Copyright:)?\s+([0-9]{4}(?:-[0-9]{4})? .+)$", copyright_text, re.M):
+        years, holder = line.split(" ", 1)
+        first, _, last = years.partition("-")
+        holders[holder.strip()] = (int(first), int(last or first))
+    return holders
+
+
 def main() -> None:
-    global BUILD
-    if len(sys.argv) < 2:
-        sys.exit(f"usage: {sys.argv[0]} <build directory> [unittest arguments]")
-    BUILD = os.path.abspath(sys.argv[1])
-    for tool in ["cpack", "dpkg-deb", "lintian", "groff", "mandoc", "lexgrog", "man", "tmux", "objdump"]:
+    global BUILD, ARCH, EMULATOR, OBJDUMP, REFERENCE
+    parser = argparse.ArgumentParser(usage=f"{sys.argv[0]} <build directory> [options] [unittest arguments]")
+    parser.add_argument("build")
+    parser.add_argument("--arch", default=ARCH, choices=sorted(ELF_ARCHITECTURES))
+    parser.add_argument("--emulator", default="", help="the command that runs the build's programs")
+    parser.add_argument("--objdump", default=OBJDUMP)
+    parser.add_argument("--reference", default="", help="a program whose command-line rolls must be the same")
+    options, rest = parser.parse_known_args()
+    BUILD = os.path.abspath(options.build)
+    ARCH, EMULATOR, OBJDUMP = options.arch, shlex.split(options.emulator), options.objdump
+    REFERENCE = os.path.abspath(options.reference) if options.reference else ""
+    for tool in ["cpack", "dpkg-deb", "lintian", "groff", "mandoc", "lexgrog", "man", "tmux", OBJDUMP,
+                 *EMULATOR[:1]]:
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is needed for the package tests (scripts/setup installs it)")
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -45,6 +45,9 @@ from screens import BLANK, COLUMNS, ROWS, Cell, Screen, Waits
 PROMPT = "$ "
 
 _BINARY: str | None = None
+# The command that runs the binary, when it is built for another processor
+# (qemu-user and its arguments); empty when it runs as it is.
+_RUNNER: tuple[str, ...] = ()
 _counter = 0
 
 
@@ -54,10 +57,12 @@ def binary() -> str:
     return _BINARY
 
 
-def set_binary(path: str) -> None:
-    """The program that sessions start from now on."""
-    global _BINARY
+def set_binary(path: str, runner: tuple[str, ...] = ()) -> None:
+    """The program that sessions start from now on, run by `runner` (an
+    emulator's command) when one is given."""
+    global _BINARY, _RUNNER
     _BINARY = path
+    _RUNNER = tuple(runner)
 
 
 def main() -> None:
@@ -276,7 +281,7 @@ class Session(Waits):
         assignments = " ".join([f"-u {q(k)}" for k in self.unset] + [q(f"{k}={v}") for k, v in self.env.items()])
         command = (
             f"sh -c 'echo $$ >\"$0\"; exec \"$@\"' "
-            f"{q(self.path('pid'))} {' '.join(q(a) for a in (binary(), *self.args))}"
+            f"{q(self.path('pid'))} {' '.join(q(a) for a in (*_RUNNER, binary(), *self.args))}"
         )
         if self.from_script:
             with open(self.path("script.sh"), "w") as f:
@@ -403,7 +408,7 @@ class Session(Waits):
         pid = self.pid
         # Only ever signal the tarbik that this session started.
         exe = os.path.realpath(f"/proc/{pid}/exe")
-        if exe != binary():
+        if exe != (os.path.realpath(shutil.which(_RUNNER[0]) or _RUNNER[0]) if _RUNNER else binary()):
             raise AssertionError(f"pid {pid} runs {exe}, not tarbik")
         os.kill(pid, sig)
 

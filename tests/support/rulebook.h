@@ -77,6 +77,8 @@ struct FieldRange {
 // kRaces, kProfessions and the tables: kRaceRules and kProfessionRules (by
 // code - 1), kBonuses, kTopMagicPoints, kMagicSteps, kMagicPoints (the points
 // of a profession with magic; one without has 0), the generator's constants,
+// the constants of the derived values (kCarryBase and the others, with the
+// attributes they are derived from as indexes: kStrength, kPerceptionAttribute),
 // kPairRanges (the range of every attribute of every pair as the rules print
 // it, by race code - 1, then profession code - 1) and kFieldRanges.
 #include "rulebook_tables.h"
@@ -158,7 +160,7 @@ struct Sheet {
     std::int32_t mechanisms_perception_bonus;
     std::int32_t objects_perception;
     std::int32_t mechanisms_perception;
-    std::int32_t carry_base;  // the loads are 1, 2, 3 and 4 times this
+    std::int32_t carry_base;  // the loads are 1 to kLoads times this
     std::int32_t movement_modifier;
     std::int32_t movement;
 
@@ -173,15 +175,17 @@ constexpr Sheet derive(int race, int profession, const Attributes& attributes) {
     s.profession_name = p.name;
     s.attributes = attributes;
     for (std::size_t k = 0; k < kAttributes; ++k) s.bonuses[k] = bonus(attributes[k]);
-    s.hit_points = p.hit_point_base + s.bonuses[2];
+    s.hit_points = p.hit_point_base + s.bonuses[kHitPointsBonusOf];
     s.magic_points = magic_points(profession, attributes);
     s.size_class = r.size_class;
     s.objects_perception_bonus = r.objects_perception_bonus;
     s.mechanisms_perception_bonus = r.mechanisms_perception_bonus;
-    s.objects_perception = attributes[3] + r.objects_perception_bonus;
-    s.mechanisms_perception = attributes[3] / 2 + r.mechanisms_perception_bonus;
-    s.carry_base = 360 + 30 * s.bonuses[0];
-    s.movement_modifier = 2 * s.bonuses[0] + s.bonuses[1];
+    s.objects_perception = attributes[kPerceptionAttribute] + r.objects_perception_bonus;
+    s.mechanisms_perception =
+        attributes[kPerceptionAttribute] / kMechanismsPerceptionDivisor + r.mechanisms_perception_bonus;
+    s.carry_base = kCarryBase + kCarryPerStrengthBonus * s.bonuses[kStrength];
+    s.movement_modifier =
+        kMovementPerStrengthBonus * s.bonuses[kStrength] + kMovementPerDexterityBonus * s.bonuses[kDexterity];
     s.movement = r.movement_base + s.movement_modifier;
     return s;
 }

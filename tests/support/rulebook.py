@@ -23,6 +23,13 @@ rulebook.json holds, in the names of this module:
   highest step down (a lower value gives 0), and the range of the points of
   a profession with magic (one without has 0);
 - GENERATOR: the multiplier and increment of the generator's 32-bit state;
+- DERIVATIONS: the values derived from the attributes: the attribute whose
+  bonus is added to the hit point base, the attribute of both perceptions
+  (objects: its value, mechanisms: its value divided by the divisor, each
+  plus the race's bonus), the carrying base (the base plus so much for each
+  point of strength bonus, and the loads its 1 to `loads` times) and the
+  movement (the race's base plus so much for each point of the strength and
+  of the dexterity bonus);
 - PAIR_RANGES: (race, profession) -> the range of every attribute as the
   rules print it;
 - FIELD_RANGES: the record's field name -> the range of the values that occur
@@ -39,6 +46,9 @@ Race = collections.namedtuple(
 Profession = collections.namedtuple("Profession", "name rerolls hit_point_base magic")
 MagicPoints = collections.namedtuple("MagicPoints", "top steps range")
 Generator = collections.namedtuple("Generator", "multiplier increment")
+Derivations = collections.namedtuple(
+    "Derivations", "hit_points_bonus_of perception_attribute mechanisms_perception_divisor carry_base "
+    "carry_per_strength_bonus loads movement_per_strength_bonus movement_per_dexterity_bonus")
 
 DATA_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rulebook.json")
 
@@ -65,6 +75,12 @@ BONUSES = [tuple(b) for b in _DATA["bonuses"]]
 MAGIC_POINTS = MagicPoints(_DATA["magic_points"]["nine"], [tuple(s) for s in _DATA["magic_points"]["steps"]],
                            tuple(_DATA["magic_points"]["range"]))
 GENERATOR = Generator(_DATA["generator"]["multiplier"], _DATA["generator"]["increment"])
+_derivations = _DATA["derivations"]
+# The two attributes by their index.
+DERIVATIONS = Derivations(**dict(
+    _derivations, hit_points_bonus_of=ATTRIBUTES.index(_derivations["hit_points_bonus_of"]),
+    perception_attribute=ATTRIBUTES.index(_derivations["perception_attribute"])))
+_STRENGTH, _DEXTERITY = ATTRIBUTES.index("strength"), ATTRIBUTES.index("dexterity")
 
 RACE_CODES = {race.name: code for code, race in RACES.items()}
 PROFESSION_CODES = {profession.name: code for code, profession in PROFESSIONS.items()}
@@ -134,16 +150,19 @@ def derive(race, profession, attributes):
     for name, value, value_bonus in zip(ATTRIBUTES, attributes, bonuses):
         values[name] = value
         values[name + "_bonus"] = value_bonus
-    carry = 360 + 30 * bonuses[0]
+    d = DERIVATIONS
+    carry = d.carry_base + d.carry_per_strength_bonus * bonuses[_STRENGTH]
+    perception = attributes[d.perception_attribute]
     values.update({
-        "hit_points": p.hit_point_base + bonuses[2],
+        "hit_points": p.hit_point_base + bonuses[d.hit_points_bonus_of],
         "magic_points": magic_points(profession, attributes),
         "size_class": r.size_class,
-        "objects_perception": attributes[3] + r.objects_perception_bonus,
-        "mechanisms_perception": attributes[3] // 2 + r.mechanisms_perception_bonus,
-        "load1": carry, "load2": 2 * carry, "load3": 3 * carry, "load4": 4 * carry,
-        "movement": r.movement_base + 2 * bonuses[0] + bonuses[1],
+        "objects_perception": perception + r.objects_perception_bonus,
+        "mechanisms_perception": perception // d.mechanisms_perception_divisor + r.mechanisms_perception_bonus,
     })
+    values.update({"load%d" % n: n * carry for n in range(1, d.loads + 1)})
+    values["movement"] = (r.movement_base + d.movement_per_strength_bonus * bonuses[_STRENGTH] +
+                          d.movement_per_dexterity_bonus * bonuses[_DEXTERITY])
     return values
 
 

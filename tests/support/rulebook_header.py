@@ -70,6 +70,18 @@ def tables():
     w("inline constexpr std::uint32_t kGeneratorMultiplier = %du;" % rulebook.GENERATOR.multiplier)
     w("inline constexpr std::uint32_t kGeneratorIncrement = %du;" % rulebook.GENERATOR.increment)
     w("")
+    d = rulebook.DERIVATIONS
+    w("inline constexpr std::size_t kStrength = %d;" % rulebook.ATTRIBUTES.index("strength"))
+    w("inline constexpr std::size_t kDexterity = %d;" % rulebook.ATTRIBUTES.index("dexterity"))
+    w("inline constexpr std::size_t kHitPointsBonusOf = %d;" % d.hit_points_bonus_of)
+    w("inline constexpr std::size_t kPerceptionAttribute = %d;" % d.perception_attribute)
+    w("inline constexpr std::int32_t kMechanismsPerceptionDivisor = %d;" % d.mechanisms_perception_divisor)
+    w("inline constexpr std::int32_t kCarryBase = %d;" % d.carry_base)
+    w("inline constexpr std::int32_t kCarryPerStrengthBonus = %d;" % d.carry_per_strength_bonus)
+    w("inline constexpr std::int32_t kLoads = %d;" % d.loads)
+    w("inline constexpr std::int32_t kMovementPerStrengthBonus = %d;" % d.movement_per_strength_bonus)
+    w("inline constexpr std::int32_t kMovementPerDexterityBonus = %d;" % d.movement_per_dexterity_bonus)
+    w("")
     w("// By race code - 1, then profession code - 1.")
     w("inline constexpr std::array<std::array<std::array<Range, kAttributes>, kProfessions>, kRaces> kPairRanges{{")
     for race in range(1, races + 1):

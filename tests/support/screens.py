@@ -234,8 +234,15 @@ def sheet_on(height: int) -> Callable[[Screen], bool]:
     return shown
 
 
-# Shown on the last row of a window too small for the screen.
+# Shown on the last row of a window too small for the screen; in a window
+# narrower than itself, on lines wrapped at blanks.
 NOTICE = "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku."
+NOTICE_LINES = {40: ["Okno je male: Tarbik potrebuje alespon", "80 x 25 znaku."]}
+
+
+def notice_lines(width: int) -> list[str]:
+    """The notice's lines in a window of `width` columns."""
+    return NOTICE_LINES.get(width, [NOTICE])
 
 EXPORT_TITLE = " Export tarbiku do textoveho souboru"
 EXPORT_ASK = "Zadej nazev souboru (max. 8 znaku, pripona se doplni automaticky TXT: "
@@ -304,6 +311,28 @@ ACTION_PIECES = [
     (" (K)", 15),
 ]
 ACTION_PROMPT = "".join(text for text, _ in ACTION_PIECES)
+# The action prompt and the menu's title as windows narrower than 80 columns
+# show them: wrapped at blanks.
+ACTION_LINES = {
+    40: ["Co chcete udelat? Export textu do", "souboru (E), Znovu nahazet (N), Konec", "(K)"],
+    60: ["Co chcete udelat? Export textu do souboru (E), Znovu nahazet", "(N), Konec (K)"],
+    70: ["Co chcete udelat? Export textu do souboru (E), Znovu nahazet (N),", "Konec (K)"],
+}
+MENU_TITLE_LINES = {
+    40: ["   TARBIK - program na generovani", "osobniho deniku do DrD   verze 2.0b"],
+    60: ["   TARBIK - program na generovani osobniho deniku do DrD", "verze 2.0b"],
+}
+
+
+def wrapped_pieces(text: str, lines: list[str]) -> list[tuple[int, str]]:
+    """(first column from 1, text) of each line that a row's text is wrapped
+    onto: the lines are found in the row one after the other."""
+    pieces, at = [], 0
+    for line in lines:
+        at = text.index(line, at)
+        pieces.append((at + 1, line))
+        at += len(line)
+    return pieces
 
 NUMBER = r"(0|[1-9][0-9]*)"
 SIGNED = r"(0|-?[1-9][0-9]*)"

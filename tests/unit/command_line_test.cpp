@@ -100,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--rasa", "8", "--povolani", "1"}, kError, ArgumentError::Race, "8"},
         ParseCase{{"--rasa", "+1", "--povolani", "1"}, kError, ArgumentError::Race, "+1"},
         ParseCase{{"--rasa", "hobiti", "--povolani", "1"}, kError, ArgumentError::Race, "hobiti"},
-        ParseCase{{"--rasa", "clov\xc4\x9bk", "--povolani", "1"}, kError, ArgumentError::Race, "clov\xc4\x9bk"},
+        // A wrong letter is wrong with its accent or without.
+        ParseCase{{"--rasa", "\xc4\x8dlov\xc4\x9bg", "--povolani", "1"}, kError, ArgumentError::Race,
+                  "\xc4\x8dlov\xc4\x9bg"},
+        ParseCase{{"--rasa", "clovak", "--povolani", "1"}, kError, ArgumentError::Race, "clovak"},
+        ParseCase{{"--rasa", "\xc4\x8clove", "--povolani", "1"}, kError, ArgumentError::Race, "\xc4\x8clove"},
+        ParseCase{{"--rasa", "clovek\xc3\xa1", "--povolani", "1"}, kError, ArgumentError::Race, "clovek\xc3\xa1"},
+        ParseCase{{"--rasa", "hob\xc3\xbct", "--povolani", "1"}, kError, ArgumentError::Race, "hob\xc3\xbct"},
+        ParseCase{{"--rasa", "1", "--povolani", "n\xc3\xa1hodn\xc3\xa1"}, kError, ArgumentError::Profession,
+                  "n\xc3\xa1hodn\xc3\xa1"},
         ParseCase{{"--rasa=", "--povolani", "1"}, kError, ArgumentError::Race, ""},
         // A list names its wrong entry.
         ParseCase{{"--rasa", "1,,3", "--povolani", "1"}, kError, ArgumentError::Race, ""},
@@ -114,6 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{roll({"--pocet", "99999999999999"}), kError, ArgumentError::Count, "99999999999999"},
         ParseCase{roll({"--pocet", "-1"}), kError, ArgumentError::Count, "-1"},
         ParseCase{roll({"--pocet", "1e3"}), kError, ArgumentError::Count, "1e3"},
+        // Lists of different lengths, and a count the list does not divide:
+        // nothing dropped, no pair made up.
+        ParseCase{{"--rasa", "3,4,5", "--povolani", "1,4"}, kError, ArgumentError::ListLengths, "--rasa"},
+        ParseCase{{"--rasa", "3,4,5", "--povolani", "1,4", "--pocet", "6"}, kError, ArgumentError::ListLengths,
+                  "--rasa"},
+        ParseCase{{"--povolani", "1,4", "--rasa", "3,4,5", "--pocet", "6"}, kError, ArgumentError::ListLengths,
+                  "--rasa"},
+        ParseCase{{"--rasa", "3,4,5", "--povolani", "1", "--pocet", "2"}, kError, ArgumentError::CountNotMultiple,
+                  "2"},
+        ParseCase{{"--rasa", "3,4,5", "--povolani", "1,4,5", "--pocet", "4"}, kError,
+                  ArgumentError::CountNotMultiple, "4"},
+        ParseCase{{"--rasa", "1", "--povolani", "1,2", "--pocet=99999"}, kError, ArgumentError::CountNotMultiple,
+                  "99999"},
+        ParseCase{{"--rasa", "1", "--povolani", "1,2", "--pocet", "1"}, kError, ArgumentError::CountNotMultiple,
+                  "1"},
         ParseCase{roll({"--cas", "12:34:56"}), kError, ArgumentError::Time, "12:34:56"},
         ParseCase{roll({"--format", "CSV"}), kError, ArgumentError::Format, "CSV"},
         // The separators of CSV, and only with CSV.
@@ -122,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{roll({"--format", "csv", "--oddelovac", "|"}), kError, ArgumentError::Separator, "|"},
         ParseCase{roll({"--format", "csv", "--oddelovac", ";;"}), kError, ArgumentError::Separator, ";;"},
         ParseCase{roll({"--format", "csv", "--oddelovac", ""}), kError, ArgumentError::Separator, ""},
+        ParseCase{roll({"--format", "csv", "--oddelovac", "tabulatory"}), kError, ArgumentError::Separator,
+                  "tabulatory"},
+        ParseCase{roll({"--format", "csv", "--oddelovac", "ta"}), kError, ArgumentError::Separator, "ta"},
+        ParseCase{roll({"--format", "csv", "--oddelovac", "mezera"}), kError, ArgumentError::Separator, "mezera"},
+        ParseCase{roll({"--format", "csv", "--oddelovac", " "}), kError, ArgumentError::Separator, " "},
+        ParseCase{roll({"--oddelovac", "tab"}), kError, kExtra, "--oddelovac"},
         ParseCase{roll({"--oddelovac", ";"}), kError, kExtra, "--oddelovac"},
         ParseCase{roll({"--format", "json", "--oddelovac", ","}), kError, kExtra, "--oddelovac"},
         // A check: --overit and files, "-" standard input, anywhere on the line.
@@ -175,7 +204,16 @@ TEST(ParseCommandLine, ARollTakesNumbersNamesListsAndItsDefaults) {
          std::nullopt, RollFormat::Sheet},
         {{"--rasa", "TRPASL\xc3\x8dK", "--povolani", "hrani\xc4\x8d\xc3\xa1\xc5\x99"}, {3}, {2}, 1, std::nullopt,
          RollFormat::Sheet},
-        {{"--rasa", "Kud\xc5\xafk", "--povolani", "ZLOD\xc4\x9aJ,kouzeln\xc3\xadk"}, {2}, {5, 4}, 1, std::nullopt,
+        {{"--rasa", "Kud\xc5\xafk", "--povolani", "ZLOD\xc4\x9aJ,kouzeln\xc3\xadk"}, {2}, {5, 4}, 2, std::nullopt,
+         RollFormat::Sheet},
+        // A name in any mix of accents: its letters without them decide.
+        {{"--rasa", "\xc4\x8cLOVEK", "--povolani", "VALE\xc4\x8cN\xc3\x8dK"}, {5}, {1}, 1, std::nullopt,
+         RollFormat::Sheet},
+        {{"--rasa", "\xc4\x8clovek", "--povolani", "hrani\xc4\x8d" "ar"}, {5}, {2}, 1, std::nullopt,
+         RollFormat::Sheet},
+        {{"--rasa", "clov\xc4\x9bk", "--povolani", "zlod\xc4\x9aj"}, {5}, {5}, 1, std::nullopt,
+         RollFormat::Sheet},
+        {{"--rasa", "k\xc3\xba" "dUK", "--povolani", "\xc3\x81lchymist\xc3\xa1"}, {2}, {3}, 1, std::nullopt,
          RollFormat::Sheet},
         {{"--rasa", "07", "--povolani", "4", "--pocet", "100000"}, {7}, {4}, 100000, std::nullopt, RollFormat::Sheet},
         {{"--rasa=elf", "--povolani=kouzelnik", "--cas=23:59:59.99", "--format=csv"}, {4}, {4}, 1,
@@ -184,14 +222,39 @@ TEST(ParseCommandLine, ARollTakesNumbersNamesListsAndItsDefaults) {
          TimeOfDay{0, 0, 0, 0}, RollFormat::Json},
         {{"--rasa", "barbar", "--povolani", "alchymista", "--format", "denik"}, {6}, {3}, 1, std::nullopt,
          RollFormat::Sheet},
-        // Lists and draws: kDrawn is 0.
-        {{"--rasa", "1,3,kroll", "--povolani", "nahodne"}, {1, 3, 7}, {0}, 1, std::nullopt, RollFormat::Sheet},
-        {{"--rasa", "NAHODNE,elf", "--povolani", "1,n\xc3\xa1hodn\xc4\x9b,5,5"}, {0, 4}, {1, 0, 5, 5}, 1,
+        // Lists and draws: kDrawn is 0. Without --pocet, a character for
+        // each entry; with it, a multiple of the list's length.
+        {{"--rasa", "1,3,kroll", "--povolani", "nahodne"}, {1, 3, 7}, {0}, 3, std::nullopt, RollFormat::Sheet},
+        {{"--rasa", "NAHODNE,elf,1,1", "--povolani", "1,n\xc3\xa1hodn\xc4\x9b,5,5"}, {0, 4, 1, 1}, {1, 0, 5, 5}, 4,
          std::nullopt, RollFormat::Sheet},
+        {{"--rasa", "3,4,5", "--povolani", "1,4,5"}, {3, 4, 5}, {1, 4, 5}, 3, std::nullopt, RollFormat::Sheet},
+        {{"--rasa", "3,4,5", "--povolani", "1,4,5", "--pocet", "6"}, {3, 4, 5}, {1, 4, 5}, 6, std::nullopt,
+         RollFormat::Sheet},
+        {{"--rasa", "2", "--povolani", "1,2", "--pocet", "100000"}, {2}, {1, 2}, 100000, std::nullopt,
+         RollFormat::Sheet},
+        {{"--rasa", "2,2,2,2,2", "--povolani", "3", "--pocet", "5"}, {2, 2, 2, 2, 2}, {3}, 5, std::nullopt,
+         RollFormat::Sheet},
+        {{"--rasa", "nahodne", "--povolani", "nahodne", "--pocet", "7"}, {0}, {0}, 7, std::nullopt,
+         RollFormat::Sheet},
         {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", ";"}, {1}, {1}, 1, std::nullopt,
          RollFormat::Csv, ';'},
         {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "\t"}, {1}, {1}, 1, std::nullopt,
          RollFormat::Csv, '\t'},
+        // The separators by the names the message of a wrong one gives them.
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "tabulator"}, {1}, {1}, 1,
+         std::nullopt, RollFormat::Csv, '\t'},
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "tab"}, {1}, {1}, 1, std::nullopt,
+         RollFormat::Csv, '\t'},
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac=TAB"}, {1}, {1}, 1, std::nullopt,
+         RollFormat::Csv, '\t'},
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "strednik"}, {1}, {1}, 1,
+         std::nullopt, RollFormat::Csv, ';'},
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "st\xc5\x99" "edn\xc3\xad" "k"}, {1}, {1},
+         1, std::nullopt, RollFormat::Csv, ';'},
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "Carka"}, {1}, {1}, 1, std::nullopt,
+         RollFormat::Csv, ','},
+        {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "\xc4\x8d\xc3\xa1rka"}, {1}, {1}, 1,
+         std::nullopt, RollFormat::Csv, ','},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.arguments);
@@ -205,6 +268,24 @@ TEST(ParseCommandLine, ARollTakesNumbersNamesListsAndItsDefaults) {
         }
         EXPECT_EQ(line.roll.format, c.format);
         EXPECT_EQ(line.roll.separator, c.separator);
+    }
+}
+
+// A list may hold no more entries than a run has characters.
+TEST(ParseCommandLine, AListOfMoreEntriesThanARunTakesIsRefused) {
+    for (const std::int32_t entries : {kMostCharacters, kMostCharacters + 1}) {
+        std::string list = "1";
+        for (std::int32_t i = 1; i < entries; ++i) list += ",2";
+        const std::vector<const char*> arguments{"--rasa", "elf", "--povolani", list.c_str()};
+        const CommandLine line = parse_command_line(arguments);
+        if (entries <= kMostCharacters) {
+            EXPECT_EQ(line.request, kRoll);
+            EXPECT_EQ(line.roll.count, entries);
+        } else {
+            EXPECT_EQ(line.request, kError);
+            EXPECT_EQ(line.error, ArgumentError::Count);
+            EXPECT_EQ(line.argument, "--povolani");
+        }
     }
 }
 
@@ -331,6 +412,13 @@ TEST(AnswerCommandLine, AnErrorNamesTheArgumentAndHintsAtHelpOnStandardError) {
         {{"--rasa", "1", "--povolani", "1", "--format", "csv", "--oddelovac", "|"},
          "tarbik: chybny oddelovac \"|\" (carka, strednik nebo tabulator)"},
         {{"--rasa", "1", "--povolani", "1", "--oddelovac", ";"}, "tarbik: nadbytecny argument \"--oddelovac\""},
+        // Lists that do not agree name both lengths; a count, its list's length.
+        {{"--rasa", "3,4,5", "--povolani", "1,4", "--pocet", "6"},
+         "tarbik: seznamy ras (delka 3) a povolani (delka 2) nejsou stejne dlouhe"},
+        {{"--rasa", "3,4,5", "--povolani", "1", "--pocet", "2"},
+         "tarbik: pocet postav \"2\" neni nasobkem delky seznamu (3)"},
+        {{"--rasa", "1", "--povolani", "1,2,3,4,5,1,2", "--pocet", "100000"},
+         "tarbik: pocet postav \"100000\" neni nasobkem delky seznamu (7)"},
         // A list's wrong entry, with its Czech letters as typed.
         {{"--rasa", "elf,sk\xc5\x99" "et", "--povolani", "1"},
          "tarbik: neznama rasa \"sk\xc5\x99" "et\" (cislo 1 az 7, nahodne nebo hobit, kuduk, trpaslik, elf, clovek, "
@@ -415,6 +503,52 @@ std::string rolled(std::vector<const char*> arguments) {
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.err, "");
     return a.out;
+}
+
+TEST(AnswerCommandLine, ListsRollTheirEntriesPairedInTurn) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::vector<std::string> pairs;  // each row's race and profession
+    };
+    const Case cases[] = {
+        {{"--rasa", "3,4,5", "--povolani", "1,4,5"},
+         {"TRPASLIK;VALECNIK", "ELF;KOUZELNIK", "CLOVEK;ZLODEJ"}},
+        {{"--rasa", "3,4,5", "--povolani", "1,4,5", "--pocet", "6"},
+         {"TRPASLIK;VALECNIK", "ELF;KOUZELNIK", "CLOVEK;ZLODEJ", "TRPASLIK;VALECNIK", "ELF;KOUZELNIK",
+          "CLOVEK;ZLODEJ"}},
+        {{"--rasa", "kroll", "--povolani", "2,3"}, {"KROLL;HRANICAR", "KROLL;ALCHYMISTA"}},
+        {{"--rasa", "\xc4\x8cLOVEK,hobit", "--povolani", "hrani\xc4\x8d" "ar", "--pocet", "4"},
+         {"CLOVEK;HRANICAR", "HOBIT;HRANICAR", "CLOVEK;HRANICAR", "HOBIT;HRANICAR"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> arguments = c.arguments;
+        for (const char* more : {"--cas", "18:30:05.25", "--format", "csv", "--oddelovac", "strednik"}) {
+            arguments.push_back(more);
+        }
+        const std::vector<std::string> lines = testing::crlf_lines(rolled(arguments));
+        ASSERT_EQ(lines.size(), c.pairs.size() + 1) << c.arguments[1];
+        for (std::size_t k = 0; k < c.pairs.size(); ++k) {
+            const std::vector<std::string> row = fields(lines[k + 1], ';');
+            ASSERT_GE(row.size(), 2u);
+            EXPECT_EQ(row[0] + ";" + row[1], c.pairs[k]) << c.arguments[1] << " row " << k + 1;
+        }
+    }
+}
+
+TEST(AnswerCommandLine, ASeparatorByItsNameIsTheCharacter) {
+    const std::vector<const char*> roll{"--rasa", "1,2", "--povolani", "3", "--cas", "01:02:03.04", "--format", "csv"};
+    const auto with = [&](const char* separator) {
+        std::vector<const char*> arguments = roll;
+        arguments.push_back("--oddelovac");
+        arguments.push_back(separator);
+        return rolled(arguments);
+    };
+    EXPECT_EQ(with("tab"), with("\t"));
+    EXPECT_EQ(with("tabulator"), with("\t"));
+    EXPECT_EQ(with("strednik"), with(";"));
+    EXPECT_EQ(with("carka"), with(","));
+    EXPECT_EQ(with("carka"), rolled(roll));
+    EXPECT_NE(with("tab").find("rasa\tpovolani\t"), std::string::npos);
 }
 
 TEST(AnswerCommandLine, EachCharacterOfARunIsTheOneItsTimeGives) {

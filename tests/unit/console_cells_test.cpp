@@ -114,21 +114,77 @@ TEST(CellPainter, AShortWindowShowsItsViewAndTheNotice) {
         screen.put(static_cast<std::uint8_t>('A' + r));
         if (r + 1 < Screen::kRows) screen.new_line();
     }
-    View view;
-    view.top = 6;
-    view.left = 2;
-    view.rows = 19;
-    view.columns = 60;
-    view.notice_row = 19;
-    view.notice = "Okno je male";
+    // 60 x 20: the last 19 rows, the notice on the window's last row.
+    const View view = view_for({60, 20}, screen, false);
     CellPainter painter;
     painter.set_default_attributes(0x07);
     const CellFrame frame = painter.paint(screen, view, true);
-    EXPECT_EQ(row_text(painter, 0), "w G");
-    EXPECT_EQ(row_text(painter, 18), "w Y");
-    EXPECT_EQ(row_text(painter, 19), "Okno je male");
+    EXPECT_EQ(row_text(painter, 0), "row G");
+    EXPECT_EQ(row_text(painter, 18), "row Y");
+    EXPECT_EQ(row_text(painter, 19), "Okno je male: Tarbik potrebuje alespon 80 x 25 znaku.");
     EXPECT_EQ(row_text(painter, 20), "");
     EXPECT_TRUE(frame.erase);
+    EXPECT_EQ(rect(frame), (Rect{0, 0, 19, 52}));
+}
+
+TEST(CellPainter, ANarrowWindowShowsTheWrappedRowsAndTheNoticeWithinItsWidth) {
+    // The end of a sheet in a window of 40 x 12: the action line wrapped at
+    // blanks, its colours with it; the notice in two lines of 40 cells at
+    // most, so that no cell stands beyond the window's edge (the console
+    // would wrap it and scroll the window by a row).
+    Screen screen;
+    screen.set_background(color::kBlack);
+    screen.clear();
+    screen.set_foreground(color::kWhite);
+    screen.write("Pohyblivost: 12");
+    screen.new_line();
+    for (int c = 0; c < 79; ++c) screen.put(kHorizontalLine);
+    screen.new_line();
+    screen.set_foreground(color::kLightCyan);
+    screen.write("Co chcete udelat? ");
+    screen.set_foreground(color::kLightGrey);
+    screen.write("Export textu do souboru ");
+    screen.set_foreground(color::kWhite);
+    screen.write("(E)");
+    screen.set_foreground(color::kLightGrey);
+    screen.write(", Znovu nahazet (N), Konec (K)");
+    screen.new_line();
+    // The console's own colours white on blue, unlike the screen's black
+    // that the window is erased in: the notice's blanks show where it ends.
+    CellPainter painter;
+    painter.set_default_attributes(0x1F);
+    for (const int width : {40, 52, 20}) {
+        const View view = view_for({width, 12}, screen, false);
+        const CellFrame frame = painter.paint(screen, view, true);
+        EXPECT_EQ(frame.erase_attributes, 0x0F);
+        EXPECT_LT(frame.changed.right, width) << width << " columns: nothing painted beyond the window";
+        for (int r = 0; r < CellPainter::kRows; ++r) {
+            EXPECT_LE(row_text(painter, r).size(), static_cast<std::size_t>(width)) << width << " columns, row " << r;
+            for (int c = width; c < CellPainter::kColumns; ++c) {
+                ASSERT_EQ(painter.at(r, c).attributes, 0x0F) << width << " columns, row " << r << ", column " << c;
+            }
+        }
+        EXPECT_EQ(painter.at(view.notice_row, width - 1).attributes, 0x1F) << "the notice's line to the window's edge";
+    }
+    const View view = view_for({40, 12}, screen, false);
+    const CellFrame frame = painter.paint(screen, view, true);
+    EXPECT_EQ(row_text(painter, 0), "Pohyblivost: 12");
+    EXPECT_EQ(row_text(painter, 1), std::string(40, '-'));
+    EXPECT_EQ(row_text(painter, 2), "Co chcete udelat? Export textu do");
+    EXPECT_EQ(row_text(painter, 3), "souboru (E), Znovu nahazet (N), Konec");
+    EXPECT_EQ(row_text(painter, 4), "(K)");
+    EXPECT_EQ(row_text(painter, 5), "");
+    EXPECT_EQ(painter.at(2, 0).attributes, 0x0B);
+    EXPECT_EQ(painter.at(3, 8).attributes, 0x0F) << "the (E) white where it landed";
+    EXPECT_EQ(painter.at(3, 11).attributes, 0x07);
+    EXPECT_EQ(painter.at(10, 0).attributes, 0x1F) << "the notice in the console's own colours";
+    // 27 lines; 10 rows for them, the notice on the last two.
+    EXPECT_EQ(row_text(painter, 10), "Okno je male: Tarbik potrebuje alespon");
+    EXPECT_EQ(row_text(painter, 11), "80 x 25 znaku.");
+    EXPECT_EQ(rect(frame), (Rect{0, 0, 11, 39}));
+    EXPECT_TRUE(frame.cursor_visible);
+    EXPECT_EQ(frame.cursor_row, 5);
+    EXPECT_EQ(frame.cursor_column, 0);
 }
 
 TEST(CellPainter, TheCursorIsShownOrHiddenAsTheViewSays) {

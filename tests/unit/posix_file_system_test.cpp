@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -240,6 +241,10 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
              Case{"a name with letters outside ASCII", "Kr\u010dma.txt", nothing, false, RLIM_INFINITY,
                   FileError::None, "Kr\u010dma.txt\n"},
              Case{"a name in a missing folder", "nic/a.txt", nothing, false, RLIM_INFINITY, FileError::NotFound, ""},
+             Case{"a name in a folder whose file system takes no new file", "/proc/tarbik.txt", nothing, false,
+                  RLIM_INFINITY, FileError::BadName, ""},
+             Case{"a name in a missing folder of such a file system", "/proc/nic/a.txt", nothing, false,
+                  RLIM_INFINITY, FileError::NotFound, ""},
              Case{"a name in a read-only folder",
                   "ro/x.txt",
                   [] {
@@ -251,6 +256,7 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
              Case{"a text over the limit of a file's size", "velky.txt", [] { ::chmod(".", 0777); }, true, 10,
                   FileError::TooLarge, ""},
          }) {
+        if (std::string_view(c.name).starts_with("/proc/") && !fs::is_directory("/proc")) continue;
         TempDirectory dir;
         c.make();
         const auto save_new_text = [&] {
@@ -270,6 +276,39 @@ TEST(PosixSave, ANewNameIsSavedAsItIsOrRefusedWithItsReason) {
         if (c.error == FileError::None) {
             EXPECT_EQ(read_file(c.name), kNew) << c.what;
         }
+    }
+}
+
+// A name that can be no path is refused before the system is asked, by the
+// save and by the read alike, and nothing is made: an empty name, one with
+// a NUL inside (the system would see only what comes before it), one as long
+// as the longest path or longer.
+TEST(PosixFiles, ANameThatIsNoPathIsRefusedByTheSaveAndTheRead) {
+    struct Case {
+        const char* what;
+        std::string name;
+        FileError error;
+        int system_code;
+    };
+    const std::string kept = "kept.txt";
+    for (const Case& c : {
+             Case{"empty", "", FileError::NotFound, ENOENT},
+             Case{"a NUL inside", kept + std::string(1, '\0') + "x", FileError::BadName, EINVAL},
+             Case{"as long as the longest path", std::string(PATH_MAX, 'a'), FileError::BadName, ENAMETOOLONG},
+             Case{"longer", std::string(PATH_MAX + 10, 'a'), FileError::BadName, ENAMETOOLONG},
+         }) {
+        TempDirectory dir;
+        write(kept.c_str(), kOld);
+        PosixFileSystem disk;
+        const SaveResult saved = disk.save_file(c.name, kNew);
+        EXPECT_EQ(saved.error, c.error) << c.what;
+        EXPECT_EQ(saved.system_code, c.system_code) << c.what;
+        std::array<char, 64> into{};
+        const ReadResult read = disk.read_file(c.name, into);
+        EXPECT_EQ(read.error, c.error) << c.what;
+        EXPECT_EQ(read.system_code, c.system_code) << c.what;
+        EXPECT_EQ(dir.listing(), "kept.txt\n") << c.what;
+        EXPECT_EQ(read_file(kept.c_str()), kOld) << c.what;
     }
 }
 
@@ -293,6 +332,9 @@ TEST(PosixSave, AFailedStepLeavesTheNameAsItSays) {
     for (const Case& c : {
              // Created exclusively.
              Case{&kNewName, Step::Open, 1, EACCES, FileError::AccessDenied, false, ""},
+             // ENOENT in a folder that is there: the name is not taken.
+             Case{&kNewName, Step::Open, 1, ENOENT, FileError::BadName, false, ""},
+             Case{&kDanglingLink, Step::Open, 1, ENOENT, FileError::BadName, false, ""},
              Case{&kNewName, Step::Write, 1, ENOSPC, FileError::NoSpace, false, ""},
              Case{&kNewName, Step::Sync, 1, EIO, FileError::IoError, false, ""},
              Case{&kNewName, Step::Close, 1, EDQUOT, FileError::NoSpace, false, ""},

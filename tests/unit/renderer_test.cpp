@@ -155,6 +155,49 @@ TEST(Renderer, FewChangedCellsSendOnlyThoseCells) {
     EXPECT_EQ(vt.differences(screen), "");
 }
 
+// Between two changed cells of a row, a gap of at most two cells that show
+// right in the colours in force is written again rather than stepped over;
+// a longer gap is stepped over by a cursor move.
+TEST(Renderer, AShortGapBetweenChangesIsWrittenAgainALongerOneSteppedOver) {
+    struct Case {
+        std::string before, after, sent;
+    };
+    // The cursor stands after the text, at column 6, before and after.
+    for (const Case& c : {Case{"abcdef", "XbYdef", "\rXbY\x1b[3C"}, Case{"abcdef", "XbcYef", "\rXbcY\x1b[2C"},
+                          Case{"abcdef", "XbcdYf", "\rX\x1b[3CY\x1b[C"}}) {
+        Screen screen;
+        screen.clear();
+        screen.write(c.before);
+        Renderer renderer;
+        frame(renderer, screen);
+        screen.clear();
+        screen.write(c.after);
+        EXPECT_EQ(frame(renderer, screen), c.sent) << c.after;
+    }
+}
+
+// A view smaller than the screen carries its notice on rows of its own (at
+// 40 columns two, wrapped at a blank), written with the erased terminal and
+// only then.
+TEST(Renderer, TheNoticeIsWrittenOnItsRowWhenTheTerminalIsErased) {
+    Screen screen = rows_of_text(3);
+    Renderer renderer;
+    const View narrow = view_for({40, 25}, screen, false);
+    ASSERT_GE(narrow.notice_row, 0);
+    ASSERT_EQ(narrow.notice_lines, 2);
+    VirtualTerminal vt(40, 25);
+    const std::string first = frame(renderer, screen, narrow);
+    vt.feed(first);
+    EXPECT_EQ(vt.row_text(narrow.notice_row), "Okno je male: Tarbik potrebuje alespon");
+    EXPECT_EQ(vt.row_text(narrow.notice_row + 1), "80 x 25 znaku.");
+    const std::string notice(narrow.notice_line(0));
+    EXPECT_EQ(frame(renderer, screen, narrow).find(notice), std::string::npos) << "not again unerased";
+    renderer.invalidate();
+    const std::string again = frame(renderer, screen, narrow);
+    EXPECT_NE(again.find(notice), std::string::npos) << "again once erased";
+    EXPECT_NE(again.find(narrow.notice_line(1)), std::string::npos) << "its second line too";
+}
+
 TEST(Renderer, AfterASuspendTheRepaintSetsEveryColourAgain) {
     Screen screen;
     screen.set_background(color::kBlack);
@@ -294,6 +337,7 @@ TEST(Renderer, AViewOfFewerRowsShowsTheRowsFromItsTop) {
     View view;
     view.top = 1;
     view.rows = 24;
+    for (int k = 0; k < 24; ++k) view.lines[static_cast<std::size_t>(k)].row = static_cast<std::uint8_t>(k + 1);
     view.cursor_row = 23;
     vt.feed(frame(renderer, screen, view));
     EXPECT_EQ(vt.differences(screen, 1), "");

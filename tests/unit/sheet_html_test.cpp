@@ -32,6 +32,11 @@ std::string cell(std::int32_t value, std::string_view unit = {}) {
     return "<td>" + std::to_string(value) + std::string(unit) + "</td>";
 }
 
+// A bonus as a player writes it on paper: "+2", "0", "-1".
+std::string bonus_cell(std::int32_t value) { return "<td>" + std::string(value > 0 ? "+" : "") + std::to_string(value) + "</td>"; }
+
+constexpr std::string_view kCurrentBox = "<td class=\"nyni\"></td>";
+
 TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
     const CharacterSheet dwarf = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
     const CharacterSheet elf = character(Race::Elf, Profession::Kouzelnik, {7, 14, 8, 17, 15});
@@ -45,7 +50,11 @@ TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"cs\">"));
     EXPECT_TRUE(html.ends_with("</html>\n"));
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(html.find("@page { size: A4 portrait;"), std::string::npos);
+    // A4 with no margin of the page's own, where a browser would print its
+    // header and footer; a screen's width for a phone.
+    EXPECT_NE(html.find("@page { size: A4 portrait; margin: 0; }"), std::string::npos);
+    EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+              std::string::npos);
     // Self-contained: no script, nothing fetched from a file or an address.
     for (const std::string_view fetching : {"<script", "src=", "href=", "url(", "@import", "http", "<link"}) {
         EXPECT_EQ(html.find(fetching), std::string::npos) << fetching;
@@ -63,19 +72,24 @@ TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
         const std::string& page = pages[i];
         const CharacterSheet& s = expected[i].sheet;
         SCOPED_TRACE(expected[i].heading);
-        EXPECT_NE(page.find("<h1><span>Rasa a povolání:</span> " + expected[i].heading + "</h1>"), std::string::npos);
+        EXPECT_NE(page.find("<h1><span class=\"uroven\">Úroveň: 1</span><span>Rasa a povolání:</span> " +
+                            expected[i].heading + "</h1>"),
+                  std::string::npos);
         for (const auto& [label, value, bonus] :
              {std::tuple{"Síla", s.strength, s.strength_bonus}, std::tuple{"Obratnost", s.dexterity, s.dexterity_bonus},
               std::tuple{"Odolnost", s.constitution, s.constitution_bonus},
               std::tuple{"Inteligence", s.intelligence, s.intelligence_bonus},
               std::tuple{"Charisma", s.charisma, s.charisma_bonus}}) {
-            EXPECT_NE(page.find(std::string("<tr><th>") + label + "</th>" + cell(value) + cell(bonus) + "</tr>"),
+            EXPECT_NE(page.find(std::string("<tr><th>") + label + "</th>" + cell(value) + bonus_cell(bonus) + "</tr>"),
                       std::string::npos)
                 << label;
         }
         for (const std::string& row :
-             {"<th>Životy</th>" + cell(s.hit_points), "<th>Magy</th>" + cell(s.magic_points),
-              "<th>Velikost</th><td>" + std::string(s.size_class) + "</td>", "<th>Pohyblivost</th>" + cell(s.movement),
+             {// A box beside the hit and magic points for what is left of them.
+              "<th>Životy</th>" + cell(s.hit_points) + std::string(kCurrentBox) + "</tr>",
+              "<th>Magy</th>" + cell(s.magic_points) + std::string(kCurrentBox) + "</tr>",
+              "<th>Velikost</th><td>" + std::string(s.size_class) + "</td></tr>",
+              "<th>Pohyblivost</th>" + cell(s.movement) + "</tr>",
               "<th>Objekty</th>" + cell(s.objects_perception, " %"),
               "<th>Mechanismy</th>" + cell(s.mechanisms_perception, " %"),
               "<th>Žádné naložení</th>" + cell(s.carry_base, " mn"),
@@ -84,14 +98,41 @@ TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
               "<th>Velké naložení</th>" + cell(4 * s.carry_base, " mn")}) {
             EXPECT_NE(page.find(row), std::string::npos) << row;
         }
-        for (const std::string_view field : {"Jméno postavy:", "Hráč:", "Zkušenost:", "Vybavení:", "Peníze:", "Poznámky:"}) {
+        EXPECT_EQ(count(page, std::string(kCurrentBox)), 2u);
+        EXPECT_EQ(count(page, "<th>nyní</th>"), 1u);
+        for (const std::string_view field :
+             {"Jméno postavy:", "Hráč:", "Zkušenost:", "Kouzla:", "Vybavení:", "Peníze:", "Poznámky:"}) {
             EXPECT_EQ(count(page, field), 1u) << field;
         }
+        // Ruled lines for what is written by hand: the spells, the
+        // equipment and the notes.
+        EXPECT_GE(count(page, "<div class=\"radek\"></div>"), 14u);
         EXPECT_NE(page.find("<footer>Hozeno programem Tarbik z času " + expected[i].time + " (znovu: tarbik --rasa " +
                             std::to_string(s.race) + " --povolani " + std::to_string(s.profession) + " --cas " +
                             expected[i].time + ")</footer>"),
                   std::string::npos);
     }
+}
+
+// The bonuses are signed as a player writes them, on paper only: a positive
+// one with its plus, zero and negative ones as the rules give them.
+TEST(SheetHtml, APositiveBonusIsPrintedWithItsPlus) {
+    CharacterSheet sheet = character(Race::Clovek, Profession::Zlodej, {10, 10, 10, 10, 10});
+    sheet.strength_bonus = 3;
+    sheet.dexterity_bonus = 1;
+    sheet.constitution_bonus = 0;
+    sheet.intelligence_bonus = -1;
+    sheet.charisma_bonus = -3;
+    StringOut out;
+    write_html_sheet(out, sheet, {1, 2, 3, 4});
+    for (const std::string_view row :
+         {"<th>Síla</th><td>10</td><td>+3</td>", "<th>Obratnost</th><td>10</td><td>+1</td>",
+          "<th>Odolnost</th><td>10</td><td>0</td>", "<th>Inteligence</th><td>10</td><td>-1</td>",
+          "<th>Charisma</th><td>10</td><td>-3</td>"}) {
+        EXPECT_NE(out.all.find(row), std::string::npos) << row;
+    }
+    EXPECT_EQ(out.all.find("<td>+0</td>"), std::string::npos);
+    EXPECT_EQ(out.all.find("+-"), std::string::npos);
 }
 
 // The printed names spell the sheet's names with the Czech letters: without

@@ -51,10 +51,10 @@ TEST(StartLink, ValuesReadOrTheWrongOneNamed) {
         EXPECT_EQ(link.start().chosen(), c.want_race != 0);
     }
     const StartLink link("3", "1", "12:34:56.78");
-    EXPECT_EQ(link.time().hour, 12);
-    EXPECT_EQ(link.time().minute, 34);
-    EXPECT_EQ(link.time().second, 56);
-    EXPECT_EQ(link.time().hundredths, 78);
+    EXPECT_EQ(link.start().time.hour, 12);
+    EXPECT_EQ(link.start().time.minute, 34);
+    EXPECT_EQ(link.start().time.second, 56);
+    EXPECT_EQ(link.start().time.hundredths, 78);
 }
 
 TEST(StartLink, TheLinkMadeForACharacterReadsBackAsItsStart) {
@@ -77,8 +77,8 @@ TEST(StartLink, TheLinkMadeForACharacterReadsBackAsItsStart) {
     EXPECT_EQ(link.problem(), "");
     EXPECT_EQ(link.start().race, sheet.race);
     EXPECT_EQ(link.start().profession, sheet.profession);
-    EXPECT_EQ(link.time().second, 9);
-    EXPECT_EQ(link.time().hundredths, 3);
+    EXPECT_EQ(link.start().time.second, 9);
+    EXPECT_EQ(link.start().time.hundredths, 3);
 }
 
 }  // namespace

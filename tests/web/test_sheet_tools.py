@@ -43,8 +43,14 @@ def click(s, element_id: str) -> None:
     s.driver.find_element(browser.By.ID, element_id).click()
 
 
+def signed(bonus) -> str:
+    """A bonus as the printed sheet writes it: +2, 0, -1."""
+    return re.escape(f"+{bonus}" if int(bonus) > 0 else str(bonus))
+
+
 def sheet_values_pattern(v: dict) -> list[str]:
-    return [rf"Síla\s+{v['strength']}\s+{v['strength_bonus']}", rf"Charisma\s+{v['charisma']}\s+{v['charisma_bonus']}",
+    return [rf"Síla\s+{v['strength']}\s+{signed(v['strength_bonus'])}(?!\d)",
+            rf"Charisma\s+{v['charisma']}\s+{signed(v['charisma_bonus'])}(?!\d)",
             rf"Životy\s+{v['hit_points']}\b", rf"Magy\s+{v['magic_points']}\b", rf"Pohyblivost\s+{v['movement']}\b",
             rf"Objekty\s+{v['objects_perception']} %", rf"Velké naložení\s+{v['load4']} mn"]
 

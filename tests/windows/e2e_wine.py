@@ -220,24 +220,43 @@ class TarbikUnderWine(unittest.TestCase):
                              + "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
 
     def test_a_window_of_60_by_20(self):
-        # The view of a small window: the first 60 columns, the rows of the
-        # text, the notice on the last row; no line wraps.
+        # The view of a narrow window: the long rows wrapped at blanks within
+        # 60 columns, the rows with text in sight, the notice on the last
+        # row and within the width; no line wraps in the console.
         with WineSession(columns=60, rows=20) as s:
-            menu = [row[:60].rstrip() for row in screens.MENU[:19]] + [screens.NOTICE]
-            s.wait_for(lambda sc: sc.rows == menu and sc.cursor == (7, 1), timeout=FIRST_START,
-                       what="the main menu cut at column 60, the notice below")
-            screens.go_to(s, "profession")
+            menu = screens.MENU_TITLE_LINES[60] + screens.MENU[1:18] + [screens.NOTICE]
+            s.wait_for(lambda sc: sc.rows == menu and sc.cursor == (8, 1), timeout=FIRST_START,
+                       what="the main menu, its title wrapped, the notice below")
+            s.keys("Enter")
+            s.wait_for(lambda sc: sc.row(12) == "Napis cislo od 1 do 7 ->" and sc.cursor == (12, 26),
+                       what="the race prompt")
+            screens.answer(s, "3", lambda sc: sc.row(12).endswith("-> 3"))
+            s.wait_for(lambda sc: sc.row(10) == " Napis cislo od 1 do 5 ->", what="the profession prompt")
             s.type("1")
             s.keys("Enter")
-            screen = s.wait_for(lambda sc: sc.row(19) == screens.ACTION_PROMPT[:60].rstrip() and not sc.cursor_visible,
-                                what="the bottom of the sheet, its cursor hidden")
-            self.assertEqual(screen.row(18), screens.SEPARATOR[:60])
+            action = screens.ACTION_LINES[60]
+            screen = s.wait_for(lambda sc: sc.rows[17:19] == action and not sc.cursor_visible,
+                                what="the bottom of the sheet, its action line wrapped, its cursor hidden")
+            self.assertEqual(screen.row(17), screens.SEPARATOR[:60])
             self.assertEqual(screen.row(20), screens.NOTICE)
             s.type("k")
             s.wait_for(screens.at_farewell, what="the farewell")
             self.assertEqual(s.wait_exit(), 0)
             self.assert_console_given_back(s)
             self.assertEqual(s.cursor_on_text, [], "\n".join(sc.dump() for sc in s.cursor_on_text[:2]))
+
+    def test_a_window_of_40_by_20(self):
+        # The notice wrapped onto the window's last two rows: painted across
+        # 80 columns, it made the console wrap and scroll the menu's top row
+        # away.
+        with WineSession(columns=40, rows=20) as s:
+            menu = screens.MENU_TITLE_LINES[40] + screens.MENU[1:17] + screens.notice_lines(40)
+            s.wait_for(lambda sc: sc.rows == menu and sc.cursor == (8, 1), timeout=FIRST_START,
+                       what="the main menu from its title's first line, the notice on the last two rows")
+            s.keys("Escape")
+            s.wait_for(lambda sc: sc.row(1) == "Tarbik v.2.0b - autori projektu Tarbik,", what="the farewell")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assert_console_given_back(s)
 
     def test_ctrl_c_at_a_prompt_ends_with_255(self):
         with WineSession() as s:

@@ -9,10 +9,15 @@ source file (from its debugging information) in Debian's copyright file of
 MinGW-w64, and the text of every licence found there that asks for its
 notice must stand in NOTICES.txt, word for word.
 
+The permission notices of the C++ headers that the build read (HP's and
+SGI's, of libstdc++'s templates) must stand in NOTICES.txt too, each with its
+holder.
+
 Usage: python3 test_zip.py <zip> <LICENSE> <objdump> <windres> <linker map>
-<ar> <MinGW-w64 copyright file>"""
+<ar> <MinGW-w64 copyright file> <build directory (Ninja)>"""
 
 import fnmatch
+import header_notices
 import os
 import re
 import shutil
@@ -22,7 +27,7 @@ import tempfile
 import unittest
 import zipfile
 
-ZIP = LICENSE = OBJDUMP = WINDRES = MAP = AR = COPYRIGHT = ""
+ZIP = LICENSE = OBJDUMP = WINDRES = MAP = AR = COPYRIGHT = BUILD = ""
 VERSION = "2.0b"
 FOLDER = f"tarbik-{VERSION}"
 NAMES = ["LICENSE", "NOTICES.txt", "README.txt", "tarbik.exe"]
@@ -136,6 +141,22 @@ class WindowsZip(unittest.TestCase):
                       "Copyright (c) 2010 Lockless Inc.", "GCC RUNTIME LIBRARY EXCEPTION\n\nVersion 3.1"):
             self.assertIn(words, notices)
 
+    def test_the_notices_carry_those_of_the_headers_templates(self):
+        deps = subprocess.run(["ninja", "-C", BUILD, "-t", "deps"], capture_output=True, text=True, check=True,
+                              timeout=600).stdout
+        found = header_notices.header_notices(deps)
+        self.assertIn("Hewlett-Packard Company", found, "the headers of <vector> and <algorithm> carry HP's notice")
+        notices = "\n".join(self.lines("NOTICES.txt"))
+        for holder, (years, permission) in found.items():
+            with self.subTest(holder=holder):
+                self.assertTrue(header_notices.words(permission) in header_notices.words(notices),
+                                f"{holder}'s permission notice")
+                named = re.findall(rf"^Copyright \(c\) ([0-9]{{4}})(?:-([0-9]{{4}}))?\n{re.escape(holder)}$", notices,
+                                   re.M)
+                self.assertTrue(named, f"a Copyright line of {holder}")
+                first, last = int(named[0][0]), int(named[0][1] or named[0][0])
+                self.assertTrue(first <= min(years) and max(years) <= last, (holder, sorted(years), first, last))
+
     def test_the_notices_cover_every_runtime_object_linked_in(self):
         files, texts = debian_copyright(COPYRIGHT)
         notices = words("\n".join(self.lines("NOTICES.txt")))
@@ -210,12 +231,12 @@ class WindowsZip(unittest.TestCase):
 
 
 def main():
-    global ZIP, LICENSE, OBJDUMP, WINDRES, MAP, AR, COPYRIGHT
-    if len(sys.argv) < 8:
+    global ZIP, LICENSE, OBJDUMP, WINDRES, MAP, AR, COPYRIGHT, BUILD
+    if len(sys.argv) < 9:
         sys.exit(f"usage: {sys.argv[0]} <zip> <LICENSE> <objdump> <windres> <linker map> <ar> <MinGW-w64 copyright>"
-                 " [unittest arguments]")
-    ZIP, LICENSE, OBJDUMP, WINDRES, MAP, AR, COPYRIGHT = sys.argv[1:8]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[8:], verbosity=2)
+                 " <build directory> [unittest arguments]")
+    ZIP, LICENSE, OBJDUMP, WINDRES, MAP, AR, COPYRIGHT, BUILD = sys.argv[1:9]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[9:], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
 // The POSIX platform's terminal: the ANSI terminal over standard input and output.
-#include "app/program.h"
 #include "platform/native_platform.h"
 #include "platform/posix/posix_port.h"
 #include "terminal/ansi_terminal.h"
@@ -16,7 +15,5 @@ const char* console_unusable() {
     if (!PosixPort::output_cannot_address_cursor()) return nullptr;
     return "Tarbik potrebuje terminal, ktery umi posouvat kurzor (TERM=dumb to neumi).\n";
 }
-
-int run(Console& console) { return run_program(console); }
 
 }  // namespace tarbik::native

@@ -122,6 +122,23 @@ bool has_own_attributes(int fd) {
 
 SaveResult not_a_file() { return {FileError::NotAFile}; }
 
+// A file that could not be created for ENOENT: a folder of the path is not
+// there, or the folder is there and its file system takes no new name in it
+// (/proc).
+SaveResult not_created(const char* path) {
+    Path folder{};
+    std::strcpy(folder.data(), path);
+    char* const slash = std::strrchr(folder.data(), '/');
+    if (slash == nullptr) {
+        std::strcpy(folder.data(), ".");
+    } else {
+        slash[slash == folder.data() ? 1 : 0] = '\0';  // "/x": the root
+    }
+    struct stat found {};
+    if (::stat(folder.data(), &found) == 0 && S_ISDIR(found.st_mode)) return {FileError::BadName, ENOENT};
+    return {FileError::NotFound, ENOENT};
+}
+
 // What posix_fallocate gives on a file system that cannot reserve room.
 bool cannot_reserve(int error) {
     return error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
@@ -157,6 +174,17 @@ ReadResult read_error_of(int error) {
     return {reason.error, reason.system_code};
 }
 
+// The name as a path the system takes (NUL-ended), or the errno value that
+// says why it cannot be one: empty, with a NUL inside, too long. 0 on success.
+int path_of(std::string_view name, Path& path) {
+    if (name.empty()) return ENOENT;
+    if (name.find('\0') != std::string_view::npos) return EINVAL;
+    if (name.size() >= kMaxPath) return ENAMETOOLONG;
+    std::memcpy(path.data(), name.data(), name.size());
+    path[name.size()] = '\0';
+    return 0;
+}
+
 // Reads into `into` until it is full or the file ends; gives the bytes read,
 // or -1 with errno set.
 ssize_t read_all(int fd, std::span<char> into) {
@@ -179,11 +207,8 @@ ssize_t read_all(int fd, std::span<char> into) {
 // waits for its line) and looked at before a byte is read: only a plain
 // file is read. A socket cannot be opened at all (ENXIO).
 ReadResult PosixFileSystem::read_file(std::string_view name, std::span<char> into) {
-    if (name.empty()) return read_error_of(ENOENT);
-    if (name.find('\0') != std::string_view::npos) return read_error_of(EINVAL);
-    if (name.size() >= kMaxPath) return read_error_of(ENAMETOOLONG);
     Path path{};
-    std::memcpy(path.data(), name.data(), name.size());
+    if (const int unusable = path_of(name, path); unusable != 0) return read_error_of(unusable);
 
     const int fd = ::open(path.data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENXIO ? ReadResult{FileError::NotAFile, ENXIO} : read_error_of(errno);
@@ -209,11 +234,8 @@ ReadResult PosixFileSystem::read_file(std::string_view name, std::span<char> int
 }
 
 SaveResult PosixFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
-    if (name.empty()) return save_error_of(ENOENT);
-    if (name.find('\0') != std::string_view::npos) return save_error_of(EINVAL);
-    if (name.size() >= kMaxPath) return save_error_of(ENAMETOOLONG);
     Path path{};
-    std::memcpy(path.data(), name.data(), name.size());
+    if (const int unusable = path_of(name, path); unusable != 0) return save_error_of(unusable);
 
     const EndingSignalsHeld held;
     int error = 0;
@@ -238,6 +260,7 @@ SaveResult PosixFileSystem::save_file(std::string_view name, std::span<const cha
         const int fd = open_file(target.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) return save_new(target.data(), fd, bytes);
         error = errno;
+        if (error == ENOENT) return not_created(target.data());
         if (error != EEXIST) return save_error_of(error);
         // Created meanwhile: looked at again.
     }

@@ -5,8 +5,6 @@
 
 namespace tarbik::native {
 
-Arguments arguments(int argc, char** argv) { return {argc, argv}; }
-
 Clock& clock() {
     static WebClock clock;
     return clock;

@@ -20,11 +20,6 @@ EM_ASYNC_JS(void, tarbik_web_pause, (int milliseconds), {
 }  // namespace
 
 TimeOfDay WebClock::time_of_day() {
-    if (given_) {
-        const TimeOfDay given = *given_;
-        given_.reset();
-        return given;
-    }
     const int packed = tarbik_web_time_of_day();
     return {packed / 1000000, packed / 10000 % 100, packed / 100 % 100, packed % 100};
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <string_view>
+
 #include "base/utf8.h"
 
 namespace tarbik::windows {
@@ -34,7 +36,7 @@ CellFrame CellPainter::paint(const Screen& screen, const View& view, bool repain
     clears_seen_ = screen.clear_count();
     if (frame.erase) shown_.fill({u' ', frame.erase_attributes});
 
-    const int rows = std::clamp(view.rows, 0, Screen::kRows);
+    const int rows = std::clamp(view.rows, 0, View::kMaxRows);
     const int columns = std::clamp(view.columns, 0, kColumns);
     CellRect& changed = frame.changed;
     changed = {kRows, kColumns, -1, -1};
@@ -49,16 +51,19 @@ CellFrame CellPainter::paint(const Screen& screen, const View& view, bool repain
     };
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const Cell& cell = screen.at(view.top + r, view.left + c);
+            const Cell cell = view.cell(screen, r, c);
             put(r, c, {character(cell.ch), attributes(cell.fg, cell.bg)});
         }
     }
-    if (view.notice_row >= 0 && view.notice_row < kRows) {
-        // The notice in the console's own colours, its line blank after it.
-        for (int c = 0; c < kColumns; ++c) {
+    // The notice in the console's own colours, each of its lines blank after
+    // it to the window's width and no further: a cell beyond the width would
+    // make the console wrap the line and scroll.
+    for (int k = 0; view.notice_row >= 0 && k < view.notice_lines && view.notice_row + k < kRows; ++k) {
+        const std::string_view line = view.notice_line(k);
+        for (int c = 0; c < columns; ++c) {
             const auto at = static_cast<std::size_t>(c);
-            const std::uint8_t ch = at < view.notice.size() ? static_cast<std::uint8_t>(view.notice[at]) : ' ';
-            put(view.notice_row, c, {character(ch), default_});
+            const std::uint8_t ch = at < line.size() ? static_cast<std::uint8_t>(line[at]) : ' ';
+            put(view.notice_row + k, c, {character(ch), default_});
         }
     }
     if (changed.empty()) changed = {};

@@ -50,8 +50,8 @@ struct CellFrame {
 
 class CellPainter {
 public:
-    // The screen's rows and the notice line below them.
-    static constexpr int kRows = Screen::kRows + 1;
+    // The lines of the largest view and the notice's lines below them.
+    static constexpr int kRows = View::kMaxRows + View::kMaxNoticeLines;
     static constexpr int kColumns = Screen::kColumns;
     using Cells = std::array<ConsoleCell, static_cast<std::size_t>(kRows) * kColumns>;
 

@@ -1,5 +1,4 @@
 // The Windows platform's terminal: the console's own cells and key events.
-#include "app/program.h"
 #include "platform/native_platform.h"
 #include "platform/windows/windows_terminal.h"
 
@@ -14,7 +13,5 @@ const char* console_unusable() {
     if (WindowsTerminal::has_console()) return nullptr;
     return "Tarbik potrebuje konzoli Windows: vstup ani vystup nesmi byt presmerovany.\n";
 }
-
-int run(Console& console) { return run_program(console); }
 
 }  // namespace tarbik::native

@@ -1,5 +1,9 @@
-#include "platform/web/web_page.h"
-
+// Tarbik on its web page: the program's entry there, and what the page
+// (web/page.js) asks of the run. The page makes a new instance of the
+// program for every run; before its main it hands over the link to a roll
+// that its address holds (if any), and between two keys it asks where the
+// run stands, the printed sheet of the character on the screen and the link
+// to it. These calls are the functions that the program exports.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -8,17 +12,17 @@
 
 #include "app/program.h"
 #include "app/start_link.h"
+#include "base/exit_status.h"
+#include "platform/native_platform.h"
 #include "sheet/sheet_html.h"
 
 namespace tarbik {
 
 namespace {
 
-// The one run of this instance of the program (the page makes a new one for
-// every run) and how it starts.
+// The one run of this instance of the program, and how it starts.
 RunState run;
 ProgramStart start;
-TimeOfDay start_time;
 
 // A text handed to the page: NUL-ended, valid until the next call.
 class PageText final : public HtmlOut {
@@ -52,12 +56,23 @@ const char* hand_over(std::string_view text) {
 
 }  // namespace
 
-int run_on_page(Console& console, WebClock& clock) {
-    if (start.chosen()) clock.give_once(start_time);
-    return run_program(console, start, run);
-}
-
 }  // namespace tarbik
+
+// The run, started as the link that the page gave before it (if any) asks.
+// The page has no command line: it gives no arguments.
+int main(int, char**) {
+    tarbik::Clock& clock = tarbik::native::clock();
+    tarbik::FileSystem& files = tarbik::native::file_system();
+    static tarbik::Console console(tarbik::native::terminal(), clock, files);
+    int status = tarbik::kExitDone;
+    try {
+        status = tarbik::run_program(console, tarbik::start, tarbik::run);
+    } catch (const tarbik::ProgramExit& end) {
+        status = end.status;
+    }
+    console.finish();
+    return status;
+}
 
 extern "C" {
 
@@ -66,7 +81,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tarbik_open_link(const char* race, const char* profession, const char* time) {
     const tarbik::StartLink link(race, profession, time);
     tarbik::start = link.start();
-    tarbik::start_time = link.time();
     return tarbik::hand_over(link.problem());
 }
 
