@@ -20,15 +20,6 @@ namespace tarbik {
 
 namespace {
 
-// Standard input ("-"), read whole into `into`.
-ReadResult read_standard_input(std::span<char> into) {
-    ReadResult result;
-    result.size = std::fread(into.data(), 1, into.size(), stdin);
-    if (std::ferror(stdin)) return {FileError::IoError};
-    if (result.size == into.size() && std::fgetc(stdin) != EOF) return {FileError::TooLarge};
-    return result;
-}
-
 void put_names(TextOut& out, const CharacterSheet& sheet) {
     out.write_text(race_entry(sheet.race).sheet_name);
     out.write_text(" ");
@@ -411,7 +402,8 @@ int check_sheet_files(std::span<const char* const> names, FileSystem& files, std
     DaySearch day;
     int status = kExitDone;
     for (const char* name : names) {
-        const ReadResult read = std::string_view(name) == "-" ? read_standard_input(into) : files.read_file(name, into);
+        const ReadResult read =
+            std::string_view(name) == "-" ? files.read_standard_input(into) : files.read_file(name, into);
         if (!read.ok()) {
             // After the answers before it, where both streams go to one place.
             out.flush();

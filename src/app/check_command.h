@@ -21,8 +21,8 @@ inline constexpr std::size_t kFileMax = 64u << 20;
 // ASCII). Returns the highest status of its sheets or rows.
 int check_file_bytes(TextOut& out, const char* name, std::span<char> bytes, DaySearch& day);
 
-// One answer line per sheet or row, the files read through `files` and "-"
-// from standard input, on `out` (a file that cannot be read on `err`).
+// One answer line per sheet or row, the files (and "-", standard input)
+// read through `files`, on `out` (a file that cannot be read on `err`).
 // Returns the exit status: 0 when every sheet follows the rules and some
 // time of day rolls it, 1 when one does not, 2 when a file is not a sheet
 // or cannot be read: the highest over the files; 1 also when the output

@@ -479,6 +479,18 @@ class Check(unittest.TestCase):
                 if not err:
                     self.assertEqual(piped.stdout, b"-: neni osobni denik z exportu, soubor ma vic nez 4096 bajtu\n")
 
+    def test_standard_input_that_is_a_folder_is_refused_as_a_folder_is(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = os.open(tmp, os.O_RDONLY)
+            try:
+                result = subprocess.run([harness.binary(), "--overit", "-", tmp], stdin=folder, capture_output=True,
+                                        env=ENV, timeout=harness.DEFAULT_TIMEOUT)
+            finally:
+                os.close(folder)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(), 'tarbik: soubor "-" nelze precist: je to adresar\n'
+                                                     f'tarbik: soubor "{tmp}" nelze precist: je to adresar\n')
+
     def test_the_status_is_the_highest_even_when_the_output_fails(self):
         with tempfile.TemporaryDirectory() as tmp:
             good = write(tmp, "denik.txt", sheet_file(3, 1, "12:34:56.78"))

@@ -12,6 +12,7 @@
 #include "base/text_file.h"
 #include "rules/timed_roll.h"
 #include "sheet/export_file.h"
+#include "support/fakes.h"
 #include "support/scratch_file.h"
 
 namespace tarbik {
@@ -172,6 +173,21 @@ TEST(CheckFile, ATimeThatLostItsHundredthsIsSaidInWords) {
     EXPECT_EQ(answer.status, 1);
     EXPECT_EQ(answer.out.substr(answer.out.find("; ")),
               "; zadny cas od 09:59:59.50 do 10:00:00.99 ho neda\n");
+}
+
+TEST(CheckFile, StandardInputIsReadThroughTheFileSystemAsAFileIs) {
+    testing::MemoryFileSystem files;
+    files.standard_input = kHeader + kRow;
+    files.files["a.csv"] = kHeader + kRow;
+    files.unreadable["b.csv"] = {FileError::TooLarge};
+    std::FILE* out = testing::scratch_file();
+    std::FILE* err = testing::scratch_file();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    const char* names[] = {"-", "a.csv", "b.csv"};
+    EXPECT_EQ(check_sheet_files(names, files, out, err), 2);
+    EXPECT_EQ(testing::read_and_close(out), "-, radek 2: " + kRolled + "a.csv, radek 2: " + kRolled);
+    EXPECT_EQ(testing::read_and_close(err), "tarbik: soubor \"b.csv\" nelze precist: ma vic nez 67108864 bajtu\n");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ public:
     // A plain file on a disk only: a device (CON, NUL, COM1, ...) or a pipe
     // is NotAFile, refused before a byte is read.
     ReadResult read_file(std::string_view name, std::span<char> into) override;
+    ReadResult read_standard_input(std::span<char> into) override;
 
 protected:
     // The calls a save is made of, each returning what the Windows call
