@@ -109,8 +109,10 @@ struct WrittenTime {
     std::int32_t last = 0;
 };
 
-// The most hundredths searched for a time without its hundredths.
-constexpr std::int32_t kNearMost = 10'000;
+// The most hundredths searched for a time without its hundredths: a day
+// fraction of four decimals spans 865, one of three too many to search for
+// each row of a long file.
+constexpr std::int32_t kNearMost = 1'000;
 
 // HH:MM:SS.hh (or H:MM:SS.hh) with "." or "," before the hundredths, which
 // may be one digit (tenths) or none: a spreadsheet shows them so.

@@ -387,8 +387,13 @@ TEST(RowCheck, ATimeWithoutItsHundredthsNamesTheHundredthsThatGiveTheRow) {
     // A fraction with too few decimals names no time; another second's
     // character is not in this one's.
     Row row = rulebook_row();
-    value_of(row, "cas") = "0.83";
-    EXPECT_TRUE(checked_csv(row).near.too_vague);
+    for (const char* vague : {"0.83", "0.833"}) {
+        value_of(row, "cas") = vague;
+        EXPECT_TRUE(checked_csv(row).near.too_vague) << vague;
+    }
+    value_of(row, "cas") = "0.8333";
+    EXPECT_FALSE(checked_csv(row).near.too_vague);
+    EXPECT_EQ(checked_csv(row).near.last - checked_csv(row).near.first, 864);
     value_of(row, "cas") = "10:00:00";
     const RowCheck elsewhere = checked_csv(row);
     EXPECT_EQ(elsewhere.verdict, RowVerdict::InexactTime);
