@@ -1,16 +1,21 @@
-# cmake -DTARBIK=<LICENSE> -DXTERM=<xterm.js's LICENSE> -DMUSL=<musl's COPYRIGHT> -DAPACHE=<Apache-2.0 text>
-#       -DOUT=<licence.txt> -P licence.cmake
+# cmake -DTARBIK=<LICENSE> -DXTERM=<xterm.js's LICENSE> -DXTERM_MAP=<xterm.js's source map>
+#       -DMUSL=<musl's COPYRIGHT> -DAPACHE=<Apache-2.0 text> -DOUT=<licence.txt> -P licence.cmake
 # The licences of everything the page holds: Tarbik's, xterm.js's, and those
 # of what Emscripten puts into tarbik.js and tarbik.wasm: its own runtime
 # (the JavaScript of tarbik.js and the memory functions of its libc), musl
 # (the C library), libc++ and libc++abi (the C++ library), compiler-rt (the
 # compiler's builtins) and dlmalloc (the heap). musl's notice comes from
 # Emscripten's copy of its sources, the Apache licence from Debian's
-# common licences.
+# common licences; the sources of xterm.js that carry another holder's
+# notice are found in its source map, which has every source it was built
+# of. The file starts with UTF-8's byte order mark, so that a browser reads
+# its letters (musl's authors, the copyright sign) as UTF-8 from any static
+# server, also one that sends no charset for a text file.
 file(READ "${TARBIK}" tarbik)
 file(READ "${XTERM}" xterm)
 file(READ "${MUSL}" musl)
 file(READ "${APACHE}" apache)
+file(READ "${XTERM_MAP}" xterm_map)
 set(rule "--------------------------------------------------------------------------\n\n")
 set(mit_terms [=[
 Permission is hereby granted, free of charge, to any person obtaining a copy
@@ -48,10 +53,32 @@ prospectively choose to deem waived or otherwise exclude such Section(s) of
 the License, but only in their entirety and only with respect to the Combined
 Software.
 ]=])
-file(WRITE "${OUT}" "Licence stranky Tarbik\n\n"
-  "Tarbik (index.html, page.js, sw.js, icon.svg, manifest.webmanifest, and the program in\n"
-  "tarbik.js and tarbik.wasm):\n\n${tarbik}\n${rule}"
-  "xterm.js (xterm.js, xterm.css), https://github.com/xtermjs/xterm.js:\n\n${xterm}\n${rule}"
+# The sources of xterm.js under Microsoft's notice (code that xterm.js took from VS Code).
+set(microsoft_notice "Copyright (c) Microsoft Corporation. All rights reserved.")
+set(microsoft_sources "")
+string(JSON source_count LENGTH "${xterm_map}" sources)
+math(EXPR last "${source_count} - 1")
+foreach(i RANGE ${last})
+  string(JSON content ERROR_VARIABLE no_content GET "${xterm_map}" sourcesContent ${i})
+  string(FIND "${content}" "${microsoft_notice}" at)
+  if(NOT no_content AND at GREATER -1)
+    string(JSON source GET "${xterm_map}" sources ${i})
+    string(REGEX REPLACE "^.*/\\./" "" source "${source}")
+    string(APPEND microsoft_sources "  ${source}\n")
+  endif()
+endforeach()
+if(microsoft_sources STREQUAL "")
+  set(microsoft_part "")
+else()
+  set(microsoft_part "Parts of xterm.js, built from these of its sources, are under another copyright\n"
+      "notice, with the MIT licence:\n\n${microsoft_sources}\n${microsoft_notice}\n\n${mit_terms}\n")
+  string(CONCAT microsoft_part ${microsoft_part})
+endif()
+string(ASCII 239 187 191 byte_order_mark)
+file(WRITE "${OUT}" "${byte_order_mark}Licence stranky Tarbik\n\n"
+  "Tarbik (index.html, compile.js, page.js, sw.js, icon.svg, manifest.webmanifest, and the\n"
+  "program in tarbik.js and tarbik.wasm):\n\n${tarbik}\n${rule}"
+  "xterm.js (xterm.js, xterm.css), https://github.com/xtermjs/xterm.js:\n\n${xterm}\n${microsoft_part}${rule}"
   "Emscripten (its runtime in tarbik.js, and its own parts of the C library in tarbik.wasm),\n"
   "https://emscripten.org; Emscripten is available under the MIT licence and the University\n"
   "of Illinois/NCSA Open Source Licence, and is used here under the MIT licence:\n\n"

@@ -24,9 +24,6 @@
   const ENTER = "\r";
   // The bytes of the tapped keys that are not letters or digits, as xterm.js sends them when typed.
   const KEY_BYTES = { Enter: ENTER, Escape: "\x1b", Backspace: "\x7f" };
-  // What a read gives instead of bytes (as the program's WebPort reads it).
-  const READ_TIMEOUT = -1;
-  const READ_BREAK = -2;
   // Font sizes in CSS pixels: the screen is never drawn smaller than the
   // least, and below the legible size a phone held upright is asked to turn.
   const LEAST_FONT = 4;
@@ -34,11 +31,6 @@
   const START_FONT = 16;
   const COLS = 80;
   const ROWS = 25;
-  // Where the program's run stands (RunState::Stage of src/app/program.h).
-  const STAGE_MENU = 1;
-  const STAGE_SHEET = 4;
-  // The values of a link to a roll, as the address carries them.
-  const LINK_VALUES = ["rasa", "povolani", "cas"];
 
   const $ = (id) => document.getElementById(id);
   const notice = $("notice");
@@ -53,7 +45,8 @@
   const updateLine = $("update");
   const printButton = $("print-sheet");
   const linkButton = $("link");
-  const printArea = $("print");
+  const printFrame = $("print-frame");
+  const printScreen = $("print-screen");
   const sheetTools = $("sheet-tools");
   const encoder = new TextEncoder();
 
@@ -78,14 +71,11 @@
   // cells of the font's "W", measured in a canvas as xterm.js measures them
   // (its height rounded up to device pixels), so that a size is tried
   // without a layout and the terminal draws only the one chosen. A browser
-  // without the font's line in a canvas tries it on the terminal itself.
+  // without the font's line in a canvas tries it on the terminal itself
+  // (screenAt, once the terminal is there).
   const fontMetrics = document.createElement("canvas").getContext("2d");
   const linesMeasured = "fontBoundingBoxAscent" in fontMetrics.measureText("W");
-  function screenAt(size, ratio) {
-    if (!linesMeasured) {
-      term.options.fontSize = size;
-      return screenBox.getBoundingClientRect();
-    }
+  function measuredScreen(size, ratio) {
     fontMetrics.font = `${size}px ${FONT}`;
     const glyph = fontMetrics.measureText("W");
     const row = Math.ceil((glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent) * ratio);
@@ -98,7 +88,7 @@
   // font's size chosen for it; xterm.js makes their height whole itself) and
   // its corner on one (fitScreen), so that no stroke of a glyph (the sheet's
   // separator) is spread half lit over two rows or columns of pixels.
-  function fittedFont({ width, height, ratio }) {
+  function fittedFont({ width, height, ratio }, screenAt) {
     const box = screenAt(START_FONT, ratio);
     const cellAt = (size) => (screenAt(size, ratio).width / COLS) * ratio;  // in device pixels
     const perSize = cellAt(START_FONT) / START_FONT;
@@ -138,7 +128,7 @@
     if (!room || Object.values(room).join() === fittedTo) return;
     fittedTo = Object.values(room).join();
     const { ratio } = room;
-    const size = fittedFont(room);
+    const size = fittedFont(room, screenAt);
     term.options.fontSize = size;
     screenElement.style.transform = "";
     const placed = screenBox.getBoundingClientRect();
@@ -171,13 +161,17 @@
   const firstRoom = stageRoom();
   const term = new Terminal({
     cols: COLS, rows: ROWS, scrollback: 0, theme: PC_THEME, fontFamily: FONT,
-    fontSize: firstRoom && linesMeasured ? fittedFont(firstRoom) : START_FONT,
+    fontSize: firstRoom && linesMeasured ? fittedFont(firstRoom, measuredScreen) : START_FONT,
     cursorBlink: false, drawBoldTextInBrightColors: false,
     screenReaderMode: new URLSearchParams(location.search).get("ctecka") === "1",
   });
   term.open($("screen"));
   const screenElement = $("screen");
   const screenBox = term.element.querySelector(".xterm-screen");
+  const screenAt = linesMeasured ? measuredScreen : (size) => {
+    term.options.fontSize = size;
+    return screenBox.getBoundingClientRect();
+  };
 
   // Keys typed and not yet read, and a Ctrl-C until the program has acted on
   // it. Ctrl-C drops the keys typed before it, as a terminal's interrupt does.
@@ -208,21 +202,21 @@
       return first.subarray(0, max);
     }
 
-    // Bytes, or READ_BREAK, or READ_TIMEOUT after timeoutMs (never when negative).
+    // Bytes, or facts.readBreak, or facts.readTimeout after timeoutMs (never when negative).
     read(max, timeoutMs) {
-      if (this.breakPending) return Promise.resolve(READ_BREAK);
+      if (this.breakPending) return Promise.resolve(facts.readBreak);
       if (this.chunks.length) return Promise.resolve(this.take(max));
       return new Promise((resolve) => {
         let timer = null;
         this.wake = () => {
           this.wake = null;
           clearTimeout(timer);
-          resolve(this.breakPending ? READ_BREAK : this.take(max));
+          resolve(this.breakPending ? facts.readBreak : this.take(max));
         };
         if (timeoutMs >= 0) {
           timer = setTimeout(() => {
             this.wake = null;
-            resolve(READ_TIMEOUT);
+            resolve(facts.readTimeout);
           }, timeoutMs);
         }
       });
@@ -309,7 +303,10 @@
   function screenText() {
     const buffer = term.buffer.active;
     const rows = [];
-    for (let y = 0; y < term.rows; y++) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+    for (let y = 0; y < term.rows; y++) {
+      // Blanks written as cells (the rest of a row cleared in a colour) are trimmed too.
+      rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true).replace(/ +$/, ""));
+    }
     return rows.join("\n").replace(/\n+$/, "") + "\n";
   }
 
@@ -349,6 +346,18 @@
 
   // The program of the run (its exports), while it runs and once it has ended.
   let program = null;
+  // What the program tells the page, read from its first instance: where
+  // its run stands at the menu and at a sheet (RunState::Stage), what a
+  // read of the keys gives instead of bytes, the names of a link's values.
+  let facts = null;
+  function learnFacts() {
+    const linkNames = [];
+    for (let name; (name = programText(program._tarbik_link_name(linkNames.length))); ) linkNames.push(name);
+    facts = {
+      menuStage: program._tarbik_menu_stage(), sheetStage: program._tarbik_sheet_stage(),
+      readTimeout: program._tarbik_read_timeout(), readBreak: program._tarbik_read_break(), linkNames,
+    };
+  }
 
   // A text that the program hands over. Its functions are called directly:
   // ccall would take a call made while the run waits for a key for one that
@@ -361,23 +370,68 @@
     return program && page.state === "running" ? program._tarbik_stage() : -1;
   }
 
-  // The printed sheet, made by the program as the command line makes it, in
-  // the page's print area, which alone is printed.
-  printButton.addEventListener("click", () => {
-    const html = stageNow() === STAGE_SHEET ? programText(program._tarbik_sheet_html()) : "";
-    if (html) {
-      const sheet = new DOMParser().parseFromString(html, "text/html");
-      printArea.replaceChildren(...sheet.head.querySelectorAll("style"), ...sheet.body.children);
-      window.print();
+  // --- Printing ------------------------------------------------------------------
+
+  // What the browser prints (Tisk, or its own Print): the printed sheet of
+  // the character on the screen, made by the program as the command line
+  // makes it, or at any other screen that screen's text. The sheet is the
+  // program's HTML in a frame that runs no script and is given no markup of
+  // the page: whatever the program hands over stays inert. The frame gets
+  // each sheet as it is shown, and prints it once it holds that sheet.
+  let framedSheet = "";  // the link of the sheet last given to the frame
+  let frameHolds = "";   // the link of the sheet that the frame has loaded
+  // The frame holds the sheet that its footer's link names (the program
+  // writes the link's query there): the page then gives the link in full,
+  // its own address before the query.
+  printFrame.addEventListener("load", () => {
+    const link = printFrame.contentDocument?.querySelector(".odkaz");
+    frameHolds = link?.textContent === framedSheet ? framedSheet : "";
+    if (frameHolds) link.textContent = linkTo(framedSheet);
+  });
+
+  function sheetOnScreen() {
+    return stageNow() === facts?.sheetStage ? programText(program._tarbik_sheet_link()) : "";
+  }
+
+  function frameTheSheet() {
+    const sheet = sheetOnScreen();
+    if (!sheet || sheet === framedSheet) return;
+    framedSheet = sheet;
+    frameHolds = "";
+    printFrame.srcdoc = programText(program._tarbik_sheet_html());
+  }
+
+  // Just before the browser lays the page out for print.
+  function preparePrint() {
+    frameTheSheet();
+    const sheet = sheetOnScreen();
+    const framed = sheet !== "" && sheet === frameHolds;
+    printFrame.hidden = !framed;
+    printScreen.hidden = framed;
+    printScreen.textContent = framed ? "" : screenText();
+  }
+  window.addEventListener("beforeprint", preparePrint);
+
+  printButton.addEventListener("click", async () => {
+    frameTheSheet();
+    const sheet = sheetOnScreen();
+    if (sheet && sheet !== frameHolds) {
+      await new Promise((loaded) => printFrame.addEventListener("load", loaded, { once: true }));
     }
+    if (sheet && sheet === sheetOnScreen()) window.print();
     keysBack();
   });
 
-  // The address of this page with the character's race, profession and time.
+  // The address of this page with the character's race, profession and time
+  // (its query), whatever query the page was opened with.
+  function linkTo(query) {
+    return location.origin + location.pathname + query;
+  }
+
   linkButton.addEventListener("click", async () => {
-    const query = stageNow() === STAGE_SHEET ? programText(program._tarbik_sheet_link()) : "";
+    const query = sheetOnScreen();
     if (query) {
-      const copied = await copyText(location.origin + location.pathname + query);
+      const copied = await copyText(linkTo(query));
       linkButton.textContent = copied ? "Odkaz zkopirovan" : "Kopirovani se nepodarilo";
     }
     keysBack();
@@ -388,8 +442,11 @@
   function showStage() {
     const now = stageNow();
     // Their room kept: the line below the screen does not change its height with them.
-    sheetTools.style.visibility = now === STAGE_SHEET ? "visible" : "hidden";
-    updateLine.hidden = !newBuild || !(now === STAGE_MENU || page.state === "ended");
+    sheetTools.style.visibility = now === facts?.sheetStage ? "visible" : "hidden";
+    // A wrong link's line stays while the run is at its menu, not at the sheet the run goes on to.
+    if (now === facts?.sheetStage) problemLine.hidden = true;
+    frameTheSheet();
+    updateLine.hidden = !newBuild || !(now === facts?.menuStage || page.state === "ended");
   }
 
   // --- Screen reader -------------------------------------------------------------
@@ -452,10 +509,25 @@
     showStage();
   }
 
-  // The values of a link to a roll in the address, for the first run only.
-  const address = new URLSearchParams(location.search);
-  const startLink = LINK_VALUES.some((name) => address.has(name))
-    ? LINK_VALUES.map((name) => address.get(name) ?? "") : null;
+  // The values of a link to a roll in the address (empty for one it
+  // lacks), or null for an address with none of their names.
+  function linkInAddress() {
+    const address = new URLSearchParams(location.search);
+    return facts.linkNames.some((name) => address.has(name))
+      ? facts.linkNames.map((name) => address.get(name) ?? "") : null;
+  }
+
+  // Each value written into the program's own room for it, as UTF-8 and
+  // never more than the room holds (whole characters only): a value longer
+  // than any right one reaches the program only in part, and is wrong there.
+  function openLink(values) {
+    const room = program._tarbik_link_room();
+    const sizes = values.map((value, index) => {
+      const at = program._tarbik_link_value(index);
+      return encoder.encodeInto(value, program.HEAPU8.subarray(at, at + room)).written;
+    });
+    return programText(program._tarbik_open_link(...sizes));
+  }
 
   async function start() {
     if (page.state === "running") return;
@@ -499,9 +571,11 @@
       await ended("Tarbik se nepodarilo nacist.");
       return;
     }
-    if (startLink && page.runs === 1) {
+    if (!facts) learnFacts();
+    const startLink = page.runs === 1 ? linkInAddress() : null;
+    if (startLink) {
       // A link's start: the program checks its values, and a wrong one is named below the screen.
-      problemLine.textContent = program.ccall("tarbik_open_link", "string", ["string", "string", "string"], startLink);
+      problemLine.textContent = openLink(startLink);
       problemLine.hidden = !problemLine.textContent;
     }
     try {

@@ -234,13 +234,33 @@ void field_pair(HtmlOut& out, const std::array<std::string_view, 2>& labels) {
     out.text("</div>\n");
 }
 
+// A text as HTML's text: the characters that markup gives meaning written
+// as references.
+void escaped(HtmlOut& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        std::string_view reference;
+        switch (text[at]) {
+            case '&': reference = "&amp;"; break;
+            case '<': reference = "&lt;"; break;
+            case '>': reference = "&gt;"; break;
+            case '"': reference = "&quot;"; break;
+            default: continue;
+        }
+        out.text(text.substr(from, at - from));
+        out.text(reference);
+        from = at + 1;
+    }
+    out.text(text.substr(from));
+}
+
 }  // namespace
 
 void write_html_start(HtmlOut& out) { out.text(kStart); }
 
 void write_html_end(HtmlOut& out) { out.text(kEnd); }
 
-void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled) {
+void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled, std::string_view link) {
     out.text("<section class=\"denik\">\n");
     heading(out, sheet, std::span(kPrintedRows).first(kFirstTitle));
     field_pair(out, kFieldPairs[0]);
@@ -253,6 +273,12 @@ void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay
     const ClockText time(rolled);
     out.text("<footer>Hozeno programem Tarbik z času ");
     out.text(time.view());
+    if (!link.empty()) {
+        out.text(" (znovu: <span class=\"odkaz\">");
+        escaped(out, link);
+        out.text("</span>)</footer>\n</section>\n");
+        return;
+    }
     out.text(" (znovu: tarbik --rasa ");
     number(out, sheet_number(sheet, SheetValue::Names));
     out.text(" --povolani ");

@@ -21,8 +21,11 @@ public:
 // The document is its start, a page for each character, and its end.
 void write_html_start(HtmlOut& out);
 // One printed page: the character and, in its footer, the time of day whose
-// seed rolled it.
-void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled);
+// seed rolled it and how to roll it again: the command line's command or,
+// given `link` (the query of a web page's link to the character,
+// "?rasa=3&povolani=1&cas=12:34:56.78"), that link, in an element of class
+// "odkaz", before which the page puts its own address.
+void write_html_sheet(HtmlOut& out, const CharacterSheet& sheet, const TimeOfDay& rolled, std::string_view link = {});
 void write_html_end(HtmlOut& out);
 
 }  // namespace tarbik

@@ -114,6 +114,29 @@ TEST(SheetHtml, ADocumentOfPagesWithEveryValueAndTheTimeThatRolledIt) {
     }
 }
 
+// On a web page the footer gives the page's link to the character, as text
+// (the page puts its address before it); the rest of the page is the same.
+TEST(SheetHtml, APagesSheetGivesItsLinkWhereTheCommandLinesGivesTheCommand) {
+    const CharacterSheet dwarf = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
+    StringOut command_line;
+    write_html_sheet(command_line, dwarf, {7, 5, 9, 3});
+    StringOut page;
+    write_html_sheet(page, dwarf, {7, 5, 9, 3}, "?rasa=3&povolani=1&cas=07:05:09.03");
+    const std::string footer = "<footer>Hozeno programem Tarbik z času 07:05:09.03 (znovu: ";
+    const std::size_t at = page.all.find(footer);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(page.all.substr(0, at), command_line.all.substr(0, at));
+    EXPECT_EQ(page.all.substr(at + footer.size()),
+              "<span class=\"odkaz\">?rasa=3&amp;povolani=1&amp;cas=07:05:09.03</span>)</footer>\n</section>\n");
+    EXPECT_EQ(command_line.all.substr(at + footer.size()),
+              "tarbik --rasa 3 --povolani 1 --cas 07:05:09.03)</footer>\n</section>\n");
+    // Whatever a link holds stays text.
+    StringOut odd;
+    write_html_sheet(odd, dwarf, {7, 5, 9, 3}, "?<img src=\"x\">&");
+    EXPECT_NE(odd.all.find("<span class=\"odkaz\">?&lt;img src=&quot;x&quot;&gt;&amp;</span>"), std::string::npos);
+    EXPECT_EQ(odd.all.find("<img"), std::string::npos);
+}
+
 // The bonuses are signed as a player writes them, on paper only: a positive
 // one with its plus, zero and negative ones as the rules give them.
 TEST(SheetHtml, APositiveBonusIsPrintedWithItsPlus) {

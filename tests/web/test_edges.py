@@ -60,6 +60,21 @@ class Copying(unittest.TestCase):
             self.assertEqual(s.page_state()["state"], "running")
 
 
+    def test_button_copies_the_screen_after_ctrl_c(self):
+        # Ctrl-C at a sheet leaves "^C" after the action prompt, in a row
+        # whose rest the program has written as blanks.
+        with Session() as s:
+            allow_clipboard(s)
+            screens.go_to(s, "sheet")
+            s.keys("C-c")
+            assert_ended(self, s, 255)
+            s.driver.find_element(browser.By.ID, "copy").click()
+            s.wait_until(lambda: "^C" in clipboard(s), what="the screen's text in the clipboard")
+            lines = clipboard(s).splitlines()
+            self.assertEqual([line for line in lines if line != line.rstrip()], [], "no trailing blanks")
+            self.assertIn(SHEET_TEXTS[1], "\n".join(lines))
+
+
 class Edges(unittest.TestCase):
     def test_opened_from_the_disk(self):
         with Session() as s:
@@ -100,6 +115,33 @@ return [document.querySelector('.xterm-helper-textarea').getAttribute('aria-labe
             self.assertIn("Ctecka obrazovky", labels)
             self.assertEqual([label for label in labels if not label.isascii()], [], "Czech without diacritics")
 
+    def test_licences_read_as_utf8_from_a_plain_static_server(self):
+        # The tests' server is Python's http.server, the one the page
+        # suggests: it sends a text file with no charset.
+        with Session() as s:
+            s.wait_for(screens.at_menu, what="the main menu")
+            url = s.server.url + "licence.txt"
+            with urllib.request.urlopen(url) as response:
+                self.assertEqual(response.headers["Content-Type"], "text/plain")
+                licences = response.read()
+            self.assertTrue(licences.startswith(b"\xef\xbb\xbf"), "UTF-8's byte order mark")
+            s.driver.get(url)
+            self.assertEqual(s.driver.execute_script("return document.characterSet;"), "UTF-8")
+            shown = s.driver.execute_script("return document.body.innerText;")
+            for text in ("Copyright \u00a9 2005", "Cl\u00e9ment Vasseur", "Timo Ter\u00e4s",
+                         "Copyright (c) Microsoft Corporation. All rights reserved."):
+                self.assertIn(text, shown)
+            self.assertNotIn("\u00c3", shown, "no UTF-8 read as windows-1252")
+            # Each source of xterm.js under that notice is named, and is in what the page ships.
+            with open(os.path.join(ROOT, "web", "node_modules", "@xterm", "xterm", "lib", "xterm.js.map")) as f:
+                source_map = json.load(f)
+            noticed = [source.split("/./", 1)[1] for source, content in
+                       zip(source_map["sources"], source_map["sourcesContent"])
+                       if content and "Copyright (c) Microsoft Corporation" in content]
+            self.assertNotEqual(noticed, [])
+            for source in noticed:
+                self.assertIn("  " + source + "\n", shown)
+
     def test_screen_reader_mode(self):
         # Switched on by the address, or by the switch below the screen.
         for how in ("address", "switch"):
@@ -134,8 +176,16 @@ class Offline(unittest.TestCase):
             with open(os.path.join(browser.page_dir(), "sw.js")) as f:
                 build = re.search(r'const CACHE = "(tarbik-[0-9a-f]{16})";', f.read()).group(1)
             s.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
-            # Under the service worker, a file of another origin and one of
-            # this origin that is not the page's are fetched: neither is kept.
+            # The page's policy refuses a file of another origin before any request.
+            refused = s.driver.execute_async_script("""
+const [url, done] = arguments;
+fetch(url, {mode: "no-cors"}).then((r) => done(r.type), (error) => done(error.name));""", other.url + "other.txt")
+            self.assertEqual(refused, "TypeError")
+            self.assertEqual(other.requests, [])
+            # Past that policy, under the service worker, a file of another
+            # origin and one of this origin that is not the page's are
+            # fetched: neither is kept.
+            s.driver.execute_cdp_cmd("Page.setBypassCSP", {"enabled": True})
             s.driver.refresh()
             s.wait_for(screens.at_menu, what="the main menu under the service worker")
             got = s.driver.execute_async_script("""

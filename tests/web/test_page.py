@@ -119,6 +119,28 @@ class DownloadNames(unittest.TestCase):
             self.assertEqual(s.offered(), ["Moje Ač.txt"], "only the accepted name offered, as it is")
 
 
+    def test_names_a_browser_would_change(self):
+        # Chromium saves "~abc" as "_abc.txt" (and "~" as "_.txt"), Firefox
+        # "a  b" as "a b.txt"; CLOCK$ is a device of Windows. A "~" further
+        # in is kept.
+        refused = ["~abc", "~", "a  b", "clock$", "Conout$"]
+        with Session() as s:
+            screens.go_to(s, "export", 1, 1)
+            row = 3
+            for typed in refused:
+                with self.subTest(name=typed):
+                    screens.answer(s, typed, lambda sc, r=row: sc.row(r) == (screens.EXPORT_ASK + typed).rstrip())
+                    message = f"Soubor {typed}.txt nelze ulozit: system souboru takovy nazev neprijme."
+                    s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and screens.at_export_retry(sc, r + 3),
+                               what=f"the failure for {typed!r}")
+                    row += 3
+            screens.answer(s, "a~b", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: a~b"))
+            s.wait_for(screens.at_farewell, what="the farewell")
+            s.wait_download("a~b.txt")
+            self.assertEqual(s.downloaded(), ["a~b.txt"])
+            self.assertEqual(s.offered(), ["a~b.txt"])
+
+
 class FrozenClock(unittest.TestCase):
     # 10:20:30.45 UTC is 11:20:30.45 in Prague in January: the seed comes from local time.
     INSTANT = datetime.datetime(2026, 1, 15, 10, 20, 30, 450000, tzinfo=datetime.timezone.utc)

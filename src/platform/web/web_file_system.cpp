@@ -18,7 +18,7 @@ EM_JS(int, tarbik_web_download, (const char* name, int name_size, const char* da
 });
 
 constexpr std::string_view kForbidden = "\\/:*?\"<>|";
-constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::array<std::string_view, 7> kDevices = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
 constexpr std::array<std::string_view, 2> kNumberedDevices = {"COM", "LPT"};
 
 bool device_name(std::string_view name) {
@@ -37,7 +37,8 @@ bool device_name(std::string_view name) {
 }  // namespace
 
 bool download_name_ok(std::string_view name) {
-    if (name.empty() || name.front() == '.' || name.front() == ' ') return false;
+    if (name.empty() || name.front() == '.' || name.front() == ' ' || name.front() == '~') return false;
+    if (name.find("  ") != std::string_view::npos) return false;
     for (const char ch : name) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F || kForbidden.find(ch) != std::string_view::npos) return false;

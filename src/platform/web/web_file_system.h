@@ -10,8 +10,9 @@ namespace tarbik {
 
 // Whether a browser saves a download under exactly this name: no empty
 // name, no character that a file name cannot hold on some system (a browser
-// replaces those), no leading dot or blank (hidden or trimmed) and no
-// device name of DOS and Windows (CON, NUL, COM1, ...).
+// replaces those), no leading dot or blank (hidden or trimmed), no leading
+// "~" (Chromium makes it "_"), no two blanks in a row (Firefox makes them
+// one) and no device name of DOS and Windows (CON, NUL, COM1, CLOCK$, ...).
 bool download_name_ok(std::string_view name);
 
 class WebFileSystem final : public FileSystem {

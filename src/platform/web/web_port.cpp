@@ -10,10 +10,6 @@ namespace tarbik {
 
 namespace {
 
-// What the page's read gives besides a byte count.
-constexpr int kReadTimeout = -1;
-constexpr int kReadBreak = -2;
-
 // The page's side of the seam is Module.tarbikHost (web/page.js).
 EM_ASYNC_JS(int, tarbik_web_read, (std::uint8_t* buffer, int size, int timeout_ms), {
     const got = await Module.tarbikHost.read(size, timeout_ms);
@@ -41,8 +37,8 @@ WebPort::~WebPort() { restore(); }
 
 InputResult WebPort::read(std::span<std::uint8_t> buffer, int timeout_ms) {
     const int got = tarbik_web_read(buffer.data(), static_cast<int>(buffer.size()), timeout_ms);
-    if (got == kReadBreak) return {InputStatus::Break, 0};
-    if (got == kReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
+    if (got == kWebReadBreak) return {InputStatus::Break, 0};
+    if (got == kWebReadTimeout || got <= 0) return {InputStatus::Timeout, 0};
     return {InputStatus::Data, static_cast<std::size_t>(got)};
 }
 

@@ -8,6 +8,11 @@
 
 namespace tarbik {
 
+// What the page's read gives besides a byte count (the page learns them from
+// the program, app/page_main.cpp).
+inline constexpr int kWebReadTimeout = -1;
+inline constexpr int kWebReadBreak = -2;
+
 class WebPort final : public BytePort {
 public:
     WebPort() = default;
