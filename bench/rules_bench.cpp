@@ -1,6 +1,6 @@
 // The cost of one generation pass: roll_character then derive_values, with
-// the console's generator; and of the sheet check's search of every time of
-// the day for one sheet's attributes.
+// the console's generator; and of the sheet check's search of the day, for
+// one pair and for every pair at once.
 //
 //   rules_bench [benchmark options]   Google Benchmark, time per pass
 //   rules_bench --passes=N            N passes over the 35 pairs and nothing
@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "base/generator.h"
 #include "rules/character.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
-#include "sheet/sheet_check.h"
+#include "rules/written_character.h"
+#include "sheet/day_search.h"
 
 namespace {
 
@@ -85,23 +87,34 @@ void BM_PassEveryPair(benchmark::State& state) {
 }
 BENCHMARK(BM_PassEveryPair);
 
-// The sheet check's search: all 8,640,000 times of the day, one pass's
-// rolls each, for a Clovek Alchymista (the pair with the most combinations).
-void BM_ClockSearch(benchmark::State& state) {
-    CharacterSheet sheet;
-    sheet.race = static_cast<std::int32_t>(tarbik::Race::Clovek);
-    sheet.profession = static_cast<std::int32_t>(tarbik::Profession::Alchymista);
-    sheet.strength = 11;
-    sheet.dexterity = 15;
-    sheet.constitution = 14;
-    sheet.intelligence = 12;
-    sheet.charisma = 9;
+// The sheet check's search of the day, DaySearch: one pass over the
+// 8,640,000 times of the day for every pair asked about together. range(0)
+// pairs, the first of them Clovek Alchymista (the table with the most
+// combinations), the rest in turn over the 35; each iteration a search of
+// its own, as one run of tarbik --overit makes.
+void BM_DaySearch(benchmark::State& state) {
+    auto sheets = sheets_of_every_pair();
+    const auto first = static_cast<std::size_t>((static_cast<std::int32_t>(tarbik::Race::Clovek) - 1) *
+                                                    tarbik::kProfessionCount +
+                                                static_cast<std::int32_t>(tarbik::Profession::Alchymista) - 1);
+    std::swap(sheets[0], sheets[first]);
+    for (CharacterSheet& sheet : sheets) {
+        // Each attribute at its dice's lowest: always within them.
+        for (std::int32_t k = 0; k < tarbik::kAttributeCount; ++k) {
+            tarbik::attribute_field(sheet, tarbik::all_attributes[static_cast<std::size_t>(k)]) =
+                tarbik::attribute_range(sheet, k).lowest;
+        }
+    }
+    const auto pairs = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        const tarbik::ClockTimes times = tarbik::clock_times_rolling(sheet);
-        benchmark::DoNotOptimize(times);
+        tarbik::DaySearch day;
+        for (std::size_t p = 0; p < pairs; ++p) day.want(sheets[p]);
+        std::int32_t count = 0;
+        for (std::size_t p = 0; p < pairs; ++p) count += day.times(sheets[p]).count;
+        benchmark::DoNotOptimize(count);
     }
 }
-BENCHMARK(BM_ClockSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaySearch)->ArgName("pairs")->Arg(1)->Arg(35)->Unit(benchmark::kMillisecond);
 
 // The loop that callgrind counts: the same passes as BM_PassEveryPair.
 [[gnu::noinline]] std::int64_t run_passes(std::uint64_t count) {

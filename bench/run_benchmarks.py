@@ -26,8 +26,10 @@ program runs in a temporary directory, where its export file lands.
 4. rules     Google Benchmark's ns per pass, callgrind's instructions per
              pass, and the exhaustive sweep's wall time on 1 and 2 cores
              (taskset): information only, as a pass is instant for a player.
-             The sheet check's search of every time of the day (Google
-             Benchmark, and `tarbik --overit` on one core): at most 1 s.
+             The sheet check's search of the day (Google Benchmark, for
+             one pair and for all 35 at once) and `tarbik --overit` on one
+             core: one sheet within 60 ms, 1,000 sheets or rows of a mixed
+             party within 0.5 s, its peak resident memory within 64 MiB.
 5. web       the web page (the `web` preset's build/web/page): all its files
              gzipped, and the time from navigation to the main menu in
              headless Chromium beside a page of xterm.js alone, with the
@@ -77,7 +79,9 @@ GOAL_WEB_SLOW_FIRST_RATIO = 1.4
 # The painted first screen on that link, beside xterm.js alone's first line.
 GOAL_WEB_PAINTED_RATIO = 0.6
 GOAL_WEB_SLOW_SECOND_MS = 1000
-GOAL_CLOCK_SEARCH_S = 1.0  # tarbik --overit: every time of the day, on one core
+GOAL_CHECK_ONE_S = 0.060  # tarbik --overit of one sheet, on one core
+GOAL_CHECK_PARTY_S = 0.5  # tarbik --overit of 1,000 sheets or rows of any mix, on one core
+GOAL_CHECK_RSS_KIB = 64 * 1024
 
 
 @dataclasses.dataclass
@@ -485,33 +489,33 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
     for b in json.loads(json_file.read_text())["benchmarks"]:
         if b.get("aggregate_name") == "median":
             medians[b["run_name"]] = b["cpu_time"]
-    search_ms = medians.pop("BM_ClockSearch")
+    one_pair_ms = medians.pop("BM_DaySearch/pairs:1")
+    every_pair_ms = medians.pop("BM_DaySearch/pairs:35")
 
-    # The same search through the program: tarbik --overit on one core, a
-    # sheet it rolled itself.
+    # The same search through the program: tarbik --overit on one core, of
+    # what it rolled itself; wall time (median of 5) and peak resident memory.
     tarbik = str(build / "src" / "tarbik")
-    sheet = out / "check-sheet.txt"
-    sheet.write_bytes(subprocess.run([tarbik, "--rasa", "5", "--povolani", "3", "--cas", "12:34:56.78"],
-                                     capture_output=True, check=True).stdout)
-    check_runs = []
-    for _ in range(5):
-        begin = time.monotonic()
-        r = run(["taskset", "-c", "0", tarbik, "--overit", str(sheet)])
-        check_runs.append(time.monotonic() - begin)
-        if r.returncode != 0:
-            raise RuntimeError(f"tarbik --overit failed ({r.returncode}):\n{r.stdout}{r.stderr}")
-
-    # 50 sheets of one pair in one file, as --pocet 50 writes them: one search.
-    sheets = out / "check-50-sheets.txt"
-    sheets.write_bytes(subprocess.run([tarbik, "--rasa", "5", "--povolani", "3", "--cas", "12:34:56.78",
-                                       "--pocet", "50"], capture_output=True, check=True).stdout)
-    fifty_runs = []
-    for _ in range(5):
-        begin = time.monotonic()
-        r = run(["taskset", "-c", "0", tarbik, "--overit", str(sheets)])
-        fifty_runs.append(time.monotonic() - begin)
-        if r.returncode != 0 or r.stdout.count("\n") != 50:
-            raise RuntimeError(f"tarbik --overit of 50 sheets failed ({r.returncode}):\n{r.stdout}{r.stderr}")
+    start = ("--cas", "12:34:56.78")
+    inputs = {
+        "one": ("--rasa", "5", "--povolani", "3"),
+        "fifty": ("--rasa", "5", "--povolani", "3", "--pocet", "50"),
+        "party": ("--rasa", "nahodne", "--povolani", "nahodne", "--pocet", "1000"),
+        "party_rows": ("--rasa", "nahodne", "--povolani", "nahodne", "--pocet", "1000", "--format", "csv"),
+    }
+    answers = {"one": 1, "fifty": 50, "party": 1000, "party_rows": 1000}
+    checks = {}
+    for name, roll in inputs.items():
+        path = out / f"check-{name}.txt"
+        path.write_bytes(subprocess.run([tarbik, *roll, *start], capture_output=True, check=True).stdout)
+        walls, rss = [], []
+        for _ in range(5):
+            begin = time.monotonic()
+            r = run(["/usr/bin/time", "-f", "%M", "taskset", "-c", "0", tarbik, "--overit", str(path)])
+            walls.append(time.monotonic() - begin)
+            if r.returncode != 0 or r.stdout.count("\n") != answers[name]:
+                raise RuntimeError(f"tarbik --overit of {name} failed ({r.returncode}):\n{r.stdout[:400]}{r.stderr}")
+            rss.append(int(r.stderr.strip().splitlines()[-1]))
+        checks[name] = {"seconds": sorted(walls), "median_s": statistics.median(walls), "max_rss_kib": max(rss)}
 
     small, large = 100_000, 1_100_000
     i_small = callgrind_instructions([bench, f"--passes={small}"], out / "rules-callgrind-small.log")
@@ -522,9 +526,7 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
          "--toggle-collect=(anonymous namespace)::pass*", bench, f"--passes={inside}"])
     m = re.search(r"Collected : (\d+)", log.read_text())
     rules = {"ns_per_pass": medians,
-             "clock_search": {"benchmark_ms": search_ms, "check_seconds": sorted(check_runs),
-                              "check_median_s": statistics.median(check_runs),
-                              "fifty_seconds": sorted(fifty_runs), "fifty_median_s": statistics.median(fifty_runs)},
+             "day_search": {"one_pair_ms": one_pair_ms, "every_pair_ms": every_pair_ms, "checks": checks},
              "callgrind": {"passes": [small, large], "instructions": [i_small, i_large],
                            "per_loop_round": (i_large - i_small) / (large - small),
                            "inside_pass": int(m.group(1)) / inside if m else None}}
@@ -548,14 +550,23 @@ def measure_rules(build: Path, out: Path, sweep: bool) -> list[Row]:
         seconds = "?" if s["seconds"] is None else f"{s['seconds']:.2f} s"
         rows.append(Row(f"Exhaustive sweep on {threads} core{'s' if threads > 1 else ''} (taskset)",
                         seconds + ("" if s["passed"] else " (FAILED)"), "passes", s["passed"]))
-    search = rules["clock_search"]
-    goal = f"<= {GOAL_CLOCK_SEARCH_S * 1000:.0f} ms"
-    rows.append(Row("Sheet check: every time of the day searched, 1 core (BM_ClockSearch)",
-                    f"{search['benchmark_ms']:.1f} ms", goal, search["benchmark_ms"] <= GOAL_CLOCK_SEARCH_S * 1000))
-    rows.append(Row("  tarbik --overit of one sheet, taskset 1 core, median of 5 (wall)",
-                    f"{search['check_median_s'] * 1000:.1f} ms", goal, search["check_median_s"] <= GOAL_CLOCK_SEARCH_S))
-    rows.append(Row("  tarbik --overit of 50 sheets of one pair in one file, taskset 1 core, median of 5 (wall)",
-                    f"{search['fifty_median_s'] * 1000:.1f} ms", goal, search["fifty_median_s"] <= GOAL_CLOCK_SEARCH_S))
+    search = rules["day_search"]
+    one = f"<= {GOAL_CHECK_ONE_S * 1000:.0f} ms"
+    party = f"<= {GOAL_CHECK_PARTY_S * 1000:.0f} ms"
+    rows.append(Row("Sheet check: the day searched for one pair, 1 core (BM_DaySearch/pairs:1)",
+                    f"{search['one_pair_ms']:.1f} ms", one, search["one_pair_ms"] <= GOAL_CHECK_ONE_S * 1000))
+    rows.append(Row("Sheet check: the day searched for all 35 pairs at once, 1 core (BM_DaySearch/pairs:35)",
+                    f"{search['every_pair_ms']:.1f} ms", party, search["every_pair_ms"] <= GOAL_CHECK_PARTY_S * 1000))
+    for name, what, goal_s in [("one", "one sheet", GOAL_CHECK_ONE_S),
+                               ("fifty", "50 sheets of one pair in one file", GOAL_CHECK_PARTY_S),
+                               ("party", "1,000 sheets of a mixed party in one file", GOAL_CHECK_PARTY_S),
+                               ("party_rows", "1,000 CSV rows of a mixed party", GOAL_CHECK_PARTY_S)]:
+        c = search["checks"][name]
+        rows.append(Row(f"  tarbik --overit of {what}, taskset 1 core, median of 5 (wall)",
+                        f"{c['median_s'] * 1000:.1f} ms", f"<= {goal_s * 1000:.0f} ms", c["median_s"] <= goal_s))
+    peak = max(c["max_rss_kib"] for c in search["checks"].values())
+    rows.append(Row("  tarbik --overit, peak RSS of the runs above (ru_maxrss)", f"{peak} KiB",
+                    f"<= {GOAL_CHECK_RSS_KIB} KiB", peak <= GOAL_CHECK_RSS_KIB))
     return rows
 
 

@@ -4,14 +4,17 @@
 // Input: the race, the profession and the time, separated by zero bytes (a
 // value with no separator before it is empty; bytes after a third zero
 // belong to the time). Properties:
-//   - no value at all is no link: the menu and no problem;
+//   - a link with values missing starts at the menu and names every missing
+//     one ("Chybny odkaz: rasa, povolani a cas chybi");
 //   - otherwise either the start is chosen, with a race and a profession
 //     code the catalogues have and a time within the day, and no problem,
-//     or the start is the menu and there is one line that names the first
-//     wrong value, quotes at most 24 bytes of its start (then "...") or says
-//     it is missing, and fits its buffer;
+//     or the start is the menu and there is one line that names a wrong
+//     value and quotes it in printable ASCII alone (a value of up to 24
+//     printable characters, with no backslash, as it is), and fits its
+//     buffer;
 //   - a chosen start read back from the link the program writes for it
 //     (LinkQuery) is the same start at the same time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,8 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view problem = link.problem();
     const tarbik::ProgramStart start = link.start();
 
-    if (values[0].empty() && values[1].empty() && values[2].empty()) {
-        FUZZ_REQUIRE(problem.empty() && !start.chosen(), "no value is no link");
+    const std::string_view names[3] = {tarbik::kLinkRace, tarbik::kLinkProfession, tarbik::kLinkTime};
+    if (values[0].empty() || values[1].empty() || values[2].empty()) {
+        std::string missing;
+        int named = 0;
+        const int count = int(values[0].empty()) + int(values[1].empty()) + int(values[2].empty());
+        for (int i = 0; i < 3; ++i) {
+            if (!values[i].empty()) continue;
+            if (named != 0) missing += named + 1 == count ? " a " : ", ";
+            missing += names[i];
+            ++named;
+        }
+        FUZZ_REQUIRE(!start.chosen() && problem == "Chybny odkaz: " + missing + " chybi",
+                     "the missing values named: %.*s", static_cast<int>(problem.size()), problem.data());
         return 0;
     }
     FUZZ_REQUIRE(problem.empty() == start.chosen(), "either a start or a problem: %zu bytes of problem, race %d",
@@ -87,22 +101,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     constexpr std::string_view kStart = "Chybny odkaz: ";
     FUZZ_REQUIRE(problem.starts_with(kStart), "the problem's first words");
-    FUZZ_REQUIRE(problem.size() <= 160, "the problem fits its buffer: %zu", problem.size());
-    const std::string_view names[3] = {tarbik::kLinkRace, tarbik::kLinkProfession, tarbik::kLinkTime};
+    FUZZ_REQUIRE(problem.size() <= 320, "the problem fits its buffer: %zu", problem.size());
+    for (const char ch : problem) {
+        FUZZ_REQUIRE(ch >= 0x20 && ch < 0x7f, "the problem in printable ASCII, not 0x%02x",
+                     static_cast<unsigned>(static_cast<unsigned char>(ch)));
+    }
     std::string_view after = problem.substr(kStart.size());
     int which = -1;
     for (int i = 0; i < 3 && which < 0; ++i) {
-        if (after.starts_with(std::string(names[i]) + " ")) which = i;
+        if (after.starts_with(std::string(names[i]) + " \"")) which = i;
     }
     FUZZ_REQUIRE(which >= 0, "the problem names a value");
-    after.remove_prefix(names[which].size() + 1);
+    after.remove_prefix(names[which].size() + 2);
     const std::string_view value = values[which];
-    if (value.empty()) {
-        FUZZ_REQUIRE(after == "chybi", "a missing value is missing");
-        return 0;
-    }
-    const std::string_view quoted = value.substr(0, 24);
-    const std::string expected_start = "\"" + std::string(quoted) + (value.size() > 24 ? "..." : "") + "\" neni ";
-    FUZZ_REQUIRE(after.starts_with(expected_start), "the wrong value quoted");
+    const bool plain = value.size() <= 24 && std::all_of(value.begin(), value.end(), [](char ch) {
+        return ch >= 0x20 && ch < 0x7f && ch != '\\';
+    });
+    FUZZ_REQUIRE(after.find("\" neni ") != std::string_view::npos, "the quote closed");
+    if (plain) FUZZ_REQUIRE(after.starts_with(std::string(value) + "\" neni "), "a plain value quoted as it is");
     return 0;
 }

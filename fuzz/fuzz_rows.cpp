@@ -48,7 +48,9 @@ RowCheck check(std::string_view line, int format) {
 }
 
 bool problem_of_form(RowProblem p) {
-    return p == RowProblem::Fields || p == RowProblem::Syntax || p == RowProblem::FieldName || p == RowProblem::Form;
+    return p == RowProblem::Fields || p == RowProblem::Quotes || p == RowProblem::Syntax ||
+           p == RowProblem::UnknownName || p == RowProblem::NameTwice || p == RowProblem::NameMissing ||
+           p == RowProblem::Form;
 }
 
 bool problem_of_rules(RowProblem p) {
@@ -100,12 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case RowVerdict::Rolled:
         case RowVerdict::OtherCharacter:
+        case RowVerdict::InexactTime:
             FUZZ_REQUIRE(first.problem == RowProblem::None, "a row that follows the rules has no problem");
             break;
     }
     FUZZ_REQUIRE(first.column <= tarbik::kColumns.size(), "column %zu", first.column);
     if (first.problem == RowProblem::Fields) {
-        FUZZ_REQUIRE(first.fields != tarbik::kRowFields, "the wrong number of fields: %zu", first.fields);
+        FUZZ_REQUIRE(first.fields != first.expected_fields, "the wrong number of fields: %zu", first.fields);
     }
 
     const RowCheck again = check(line, format);

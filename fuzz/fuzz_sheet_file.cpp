@@ -4,7 +4,7 @@
 //
 // Input: the file's bytes, read through a file system of one file.
 // Properties:
-//   - every file but a table's header alone has an answer;
+//   - every file has an answer, a table's header alone too;
 //   - the status is 0, 1 or 2, and nothing goes to standard error, the file
 //     being readable;
 //   - standard output is whole lines of printable ASCII, nothing of the
@@ -12,8 +12,9 @@
 //   - each line is an answer that starts with the file's name and its place:
 //     the file's only sheet ("denik.txt: "), or its sheets or rows numbered
 //     one after the other (", denik N: ", ", radek N: "), all of one kind;
-//   - sheets: one answer for each piece between form feeds, and a file
-//     without a form feed is one sheet.
+//   - sheets: at least one answer for each piece between form feeds (a form
+//     feed at the end starts none), and one more at most for each line
+//     "OSOBNI DENIK", which starts a sheet where files were joined by cat.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,10 @@ public:
         tarbik::ReadResult result;
         result.size = text_.size();
         return result;
+    }
+    tarbik::ReadResult read_standard_input(std::span<char>) override {
+        FUZZ_REQUIRE(false, "only the named file is read");
+        return {};
     }
 
 private:
@@ -85,15 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_REQUIRE(status >= 0 && status <= 2, "status %d", status);
     FUZZ_REQUIRE(errors == 0, "nothing on standard error");
-    if (answers.empty()) {
-        // A table's header without rows has no answer.
-        std::string_view header = text.substr(0, text.find('\n'));
-        if (header.ends_with('\r')) header.remove_suffix(1);
-        FUZZ_REQUIRE(tarbik::csv_header_separator(header).has_value() && text.find('\n', header.size() + 1) ==
-                                                                        std::string_view::npos,
-                     "an answer to every file but a header alone");
-        return 0;
-    }
+    FUZZ_REQUIRE(!answers.empty(), "an answer to every file");
     FUZZ_REQUIRE(answers.back() == '\n', "whole lines");
     for (const char ch : answers) {
         FUZZ_REQUIRE(ch == '\n' || (ch >= 0x20 && ch <= 0x7e), "printable ASCII, not 0x%02x",
@@ -130,11 +127,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(number == (kind == "only" ? 0 : first + count), "places one after the other");
         ++count;
     }
-    const long form_feeds = static_cast<long>(std::count(text.begin(), text.end(), '\f'));
-    if (kind == "only") FUZZ_REQUIRE(count == 1 && form_feeds == 0, "the only sheet of a file without a form feed");
+    long pieces = static_cast<long>(std::count(text.begin(), text.end(), '\f')) + 1;
+    if (text.ends_with('\f')) --pieces;
+    pieces = std::max(pieces, 1L);
+    long titles = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line == "OSOBNI DENIK") ++titles;
+        at = end + 1;
+    }
+    // A UTF-16 text is read as the ASCII it holds: its lines are not counted here.
+    const bool utf16 = text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff");
+    if (kind == "only") FUZZ_REQUIRE(count == 1 && (utf16 || pieces == 1), "the only sheet of a file of one piece");
     if (kind == "denik") {
-        FUZZ_REQUIRE(first == 1 && count == form_feeds + 1 && form_feeds > 0,
-                     "a sheet between each two form feeds: %ld answers, %ld form feeds", count, form_feeds);
+        FUZZ_REQUIRE(first == 1 && count > 1 && count >= pieces && (utf16 || count <= pieces + titles),
+                     "a sheet for each piece and each sheet's first line: %ld answers, %ld pieces, %ld titles",
+                     count, pieces, titles);
     }
     if (kind == "radek") FUZZ_REQUIRE(first == 1 || first == 2, "rows from the first after any header");
     return 0;

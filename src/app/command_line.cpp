@@ -14,6 +14,7 @@
 #include "app/check_command.h"
 #include "app/usage.h"
 #include "base/clock_time.h"
+#include "base/number.h"
 #include "platform/native_platform.h"
 #include "rules/catalogue_names.h"
 #include "rules/character.h"
@@ -106,11 +107,7 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         return std::nullopt;
     }
-    std::int32_t value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
-        value = std::numeric_limits<std::int32_t>::max();
-    }
-    return value;
+    return decimal_value(text);
 }
 
 bool is_drawn(std::string_view text) { return same_word(text, "nahodne"); }

@@ -10,8 +10,7 @@
 #include "base/text_file.h"
 #include "platform/native_platform.h"
 #include "rules/character.h"
-#include "rules/derive.h"
-#include "rules/dice.h"
+#include "rules/timed_roll.h"
 #include "sheet/export_file.h"
 #include "sheet/sheet_columns.h"
 #include "sheet/sheet_html.h"
@@ -107,9 +106,7 @@ int roll_characters(const RollRequest& request, Clock& clock, std::FILE* out_fil
         if (sheet.race == kDrawn) sheet.race = drawn_race(hundredth);
         sheet.profession = entry(request.professions, k);
         if (sheet.profession == kDrawn) sheet.profession = drawn_profession(hundredth);
-        Generator generator(seed_from_time(time));
-        roll_character(sheet, generator);
-        derive_values(sheet);
+        roll_character_at(sheet, time);
         switch (request.format) {
             case RollFormat::Sheet:
                 if (k > 0) out.write_text("\f");

@@ -24,9 +24,7 @@ std::optional<std::int32_t> code(std::string_view text) {
         !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         return std::nullopt;
     }
-    std::int32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return decimal_value(text);
 }
 
 template <std::size_t N>

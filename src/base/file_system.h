@@ -55,6 +55,10 @@ public:
     // than `into` holds is TooLarge. It never waits: a pipe, a device or a
     // socket is NotAFile and a folder IsADirectory, each without a byte read.
     virtual ReadResult read_file(std::string_view name, std::span<char> into) = 0;
+    // Reads standard input to its end into `into`, with read_file's limit
+    // and reasons: a pipe or a terminal is read (standard input is one of
+    // them as often as a file), a folder is IsADirectory.
+    virtual ReadResult read_standard_input(std::span<char> into) = 0;
     // Where the shell leaves wildcards to the program (Windows), the names of
     // the plain files that `pattern` (base/wildcard.h) matches, each with the
     // pattern's folder part, in the order of their bytes, into `names`, and

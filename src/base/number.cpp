@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace tarbik {
@@ -46,6 +47,15 @@ NumberLine parse_number_line(std::string_view line) {
     const std::string_view token = line.substr(start, end - start);
     if (token.front() == '$') return parse_hexadecimal(token.substr(1));
     return parse_decimal(token);
+}
+
+std::int32_t decimal_value(std::string_view digits) {
+    std::int32_t value = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range) {
+        value = digits.starts_with('-') ? std::numeric_limits<std::int32_t>::min()
+                                        : std::numeric_limits<std::int32_t>::max();
+    }
+    return value;
 }
 
 }  // namespace tarbik

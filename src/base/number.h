@@ -48,4 +48,9 @@ struct NumberLine {
 // digits (either case) taken as a 32-bit two's complement value.
 NumberLine parse_number_line(std::string_view line);
 
+// The value of decimal digits with an optional "-" before them, as a reader
+// has already found them to be; one beyond 32 bits is held as the largest
+// (or, negative, the smallest) there is.
+std::int32_t decimal_value(std::string_view digits);
+
 }  // namespace tarbik

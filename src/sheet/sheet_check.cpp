@@ -1,14 +1,10 @@
 #include "sheet/sheet_check.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
-#include <system_error>
 
-#include "base/clock_time.h"
-#include "base/generator.h"
+#include "base/number.h"
 #include "base/text_file.h"
-#include "rules/catalogue_names.h"
+#include "base/text_lines.h"
 #include "rules/derive.h"
 #include "rules/dice.h"
 #include "sheet/export_file.h"
@@ -27,11 +23,9 @@ struct Lines {
 
 Lines split_lines(std::string_view text) {
     Lines lines;
-    while (!text.empty() && lines.count < static_cast<int>(lines.line.size())) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    LineReader reader(text);
+    std::string_view line;
+    while (lines.count < static_cast<int>(lines.line.size()) && reader.next(line)) {
         lines.line[static_cast<std::size_t>(lines.count++)] = line;
     }
     return lines;
@@ -91,12 +85,7 @@ constexpr bool same_form(std::string_view line, std::string_view model) {
 std::int32_t first_number(std::string_view line) {
     std::size_t at = 0;
     while (!number_at(line, at)) ++at;
-    const char* begin = line.data() + at;
-    std::int32_t value = 0;
-    if (std::from_chars(begin, line.data() + line.size(), value).ec == std::errc::result_out_of_range) {
-        value = *begin == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
-    }
-    return value;
+    return decimal_value(line.substr(at, number_end(line, at) - at));
 }
 
 // The names line: the model's text before the names, then two names of
@@ -117,12 +106,6 @@ bool read_names(std::string_view line, std::string_view model, const CharacterSh
     return capitals(race) && capitals(profession);
 }
 
-// Draws that are always the lowest or always the highest a die can give.
-struct EndOfEveryDie {
-    bool highest = false;
-    std::int32_t random_below(std::int32_t n) const { return highest ? n - 1 : 0; }
-};
-
 SheetCheck not_a_sheet(SheetProblem problem, int line, std::string_view text = {}) {
     SheetCheck check;
     check.verdict = SheetVerdict::NotASheet;
@@ -132,92 +115,12 @@ SheetCheck not_a_sheet(SheetProblem problem, int line, std::string_view text = {
     return check;
 }
 
-}  // namespace
+// The line that every exported sheet starts with.
+constexpr std::string_view kFirstLine = kExportLines[0].label;
 
-AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index) {
-    CharacterSheet lowest;
-    lowest.race = sheet.race;
-    lowest.profession = sheet.profession;
-    CharacterSheet highest = lowest;
-    EndOfEveryDie low{false};
-    EndOfEveryDie high{true};
-    roll_character(lowest, low);
-    roll_character(highest, high);
-    const auto attribute = all_attributes[static_cast<std::size_t>(attribute_index)];
-    return {attribute_field(lowest, attribute), attribute_field(highest, attribute)};
-}
+}  // namespace
 
 bool is_written_number(std::string_view text) { return number_at(text, 0) && number_end(text, 0) == text.size(); }
-
-namespace {
-
-// Where a pair's attributes stand in DaySearch's table: each attribute's
-// value above its lowest, as digits of a number whose bases are the spans.
-struct Place {
-    std::array<AttributeRange, kAttributeCount> ranges{};
-    std::size_t size = 1;
-
-    explicit Place(const CharacterSheet& pair) {
-        for (std::int32_t k = 0; k < kAttributeCount; ++k) {
-            ranges[static_cast<std::size_t>(k)] = attribute_range(pair, k);
-            size *= static_cast<std::size_t>(ranges[static_cast<std::size_t>(k)].highest -
-                                             ranges[static_cast<std::size_t>(k)].lowest + 1);
-        }
-    }
-    std::size_t of(const CharacterSheet& sheet) const {
-        std::size_t place = 0;
-        for (std::size_t k = 0; k < ranges.size(); ++k) {
-            const std::int32_t value = attribute_field(sheet, all_attributes[k]);
-            place = place * static_cast<std::size_t>(ranges[k].highest - ranges[k].lowest + 1) +
-                    static_cast<std::size_t>(value - ranges[k].lowest);
-        }
-        return place;
-    }
-};
-
-}  // namespace
-
-ClockTimes DaySearch::times(const CharacterSheet& sheet) {
-    const auto pair = static_cast<std::size_t>((sheet.race - 1) * kProfessionCount + (sheet.profession - 1));
-    const Place place(sheet);
-    std::vector<ClockTimes>& table = tables_[pair];
-    if (table.empty()) {
-        ++searches_;
-        table.assign(place.size, ClockTimes{});
-        CharacterSheet rolled;
-        rolled.race = sheet.race;
-        rolled.profession = sheet.profession;
-        for (std::int32_t hundredth = 0; hundredth < kHundredthsPerDay; ++hundredth) {
-            Generator generator(seed_from_time(time_at_hundredth(hundredth)));
-            roll_character(rolled, generator);
-            ClockTimes& times = table[place.of(rolled)];
-            if (times.count++ == 0) times.first = hundredth;
-        }
-    }
-    return table[place.of(sheet)];
-}
-
-ClockTimes clock_times_rolling(const CharacterSheet& sheet) {
-    CharacterSheet rolled;
-    rolled.race = sheet.race;
-    rolled.profession = sheet.profession;
-    const auto same_attributes = [&] {
-        for (const Attribute attribute : all_attributes) {
-            if (attribute_field(rolled, attribute) != attribute_field(sheet, attribute)) return false;
-        }
-        return true;
-    };
-    // In the order of the day, so that the first one found is the earliest.
-    ClockTimes times;
-    for (std::int32_t hundredth = 0; hundredth < kHundredthsPerDay; ++hundredth) {
-        Generator generator(seed_from_time(time_at_hundredth(hundredth)));
-        roll_character(rolled, generator);
-        if (!same_attributes()) continue;
-        if (times.count == 0) times.first = hundredth;
-        ++times.count;
-    }
-    return times;
-}
 
 SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search) {
     if (text.size() > kSheetTextMax) return not_a_sheet(SheetProblem::TooLarge, 0);
@@ -258,21 +161,20 @@ SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search) {
 
     // The names, then the five attributes, which the dice give; everything
     // else follows from them.
-    CharacterSheet& sheet = check.sheet;
-    sheet.race = race_of_sheet_name(race_name);
-    sheet.profession = profession_of_sheet_name(profession_name);
-    if (sheet.race == 0 || sheet.profession == 0) return breaks(SheetProblem::UnknownNames, kNamesLine);
+    std::array<std::int32_t, kAttributeCount> attributes{};
     for (std::int32_t k = 0; k < kAttributeCount; ++k) {
-        const int number = export_line_of(attribute_value(k));
-        const std::int32_t value = first_number(line_of(number));
-        attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) = value;
-        check.range = attribute_range(sheet, k);
-        if (value < check.range.lowest || value > check.range.highest) {
-            return breaks(SheetProblem::OutOfRange, number);
-        }
+        attributes[static_cast<std::size_t>(k)] = first_number(line_of(export_line_of(attribute_value(k))));
     }
-    check.range = {};
-    derive_values(sheet);
+    CharacterSheet& sheet = check.sheet;
+    const WrittenReading reading = read_written_character(sheet, race_name, profession_name, attributes);
+    switch (reading.problem) {
+        case WrittenProblem::None: break;
+        case WrittenProblem::UnknownRace:
+        case WrittenProblem::UnknownProfession: return breaks(SheetProblem::UnknownNames, kNamesLine);
+        case WrittenProblem::OutOfRange:
+            check.range = reading.range;
+            return breaks(SheetProblem::OutOfRange, export_line_of(attribute_value(reading.attribute)));
+    }
     const ExportedLines derived(sheet);
     for (int number = 1; number <= kSheetLines; ++number) {
         const std::string_view expected = derived.lines.line[static_cast<std::size_t>(number - 1)];
@@ -285,6 +187,33 @@ SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search) {
     check.times = search(sheet);
     check.verdict = check.times.count > 0 ? SheetVerdict::Rolled : SheetVerdict::NoClockTime;
     return check;
+}
+
+bool SheetSplitter::next(std::string_view& sheet) {
+    if (rest_.empty() && started_) return false;
+    started_ = true;
+    // Line by line to the next form feed; a sheet's first line after the
+    // first line starts the next sheet.
+    for (std::size_t at = 0;;) {
+        const std::size_t stop = rest_.find_first_of("\f\n", at);
+        if (stop == std::string_view::npos) {
+            sheet = rest_;
+            rest_ = {};
+            return true;
+        }
+        if (rest_[stop] == '\f') {
+            sheet = rest_.substr(0, stop);
+            rest_.remove_prefix(stop + 1);
+            return true;
+        }
+        at = stop + 1;
+        const std::string_view line = rest_.substr(at, std::min(rest_.size() - at, kFirstLine.size() + 2));
+        if (first_line(line.substr(0, line.find('\f'))) == kFirstLine) {
+            sheet = rest_.substr(0, at);
+            rest_.remove_prefix(at);
+            return true;
+        }
+    }
 }
 
 }  // namespace tarbik

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <string_view>
 
 #include "rules/character.h"
 #include "rules/dice.h"
+#include "rules/written_character.h"
+#include "sheet/day_search.h"
 #include "sheet/sheet_layout.h"
 
 namespace tarbik {
@@ -35,18 +36,6 @@ enum class SheetProblem {
     DiffersFromRules  // the line is not what the rules derive
 };
 
-// The lowest and the highest value of one attribute.
-struct AttributeRange {
-    std::int32_t lowest = 0;
-    std::int32_t highest = 0;
-};
-
-// Which times of day roll a character: how many, and the first after midnight.
-struct ClockTimes {
-    std::int32_t count = 0;
-    std::int32_t first = 0;  // hundredths after midnight, when count > 0
-};
-
 struct SheetCheck {
     SheetVerdict verdict = SheetVerdict::NotASheet;
     SheetProblem problem = SheetProblem::None;
@@ -66,35 +55,9 @@ struct SheetCheck {
 // about 400.
 inline constexpr std::size_t kSheetTextMax = 4096;
 
-// The lines where write_export puts the names and the five attributes, one
-// below the other, and how many it writes.
+// The line where write_export puts the names, and how many it writes.
 inline constexpr int kNamesLine = export_line_of(SheetValue::Names);
-inline constexpr int kFirstAttributeLine = export_line_of(SheetValue::Strength);
 inline constexpr int kSheetLines = static_cast<int>(kExportLines.size());
-static_assert(export_line_of(SheetValue::Charisma) == kFirstAttributeLine + kAttributeCount - 1,
-              "the check reads the attributes from consecutive lines");
-
-// Every time of day whose seed rolls these five attributes for the sheet's
-// race and profession.
-ClockTimes clock_times_rolling(const CharacterSheet& sheet);
-
-// The lowest and highest value that the dice of the sheet's race and
-// profession give an attribute (0 strength .. 4 charisma).
-AttributeRange attribute_range(const CharacterSheet& sheet, std::int32_t attribute_index);
-
-// The times of day of a pair's attributes, the whole day searched once for
-// each race and profession: the sheets of one pair share a search.
-class DaySearch {
-public:
-    // As clock_times_rolling, for attributes within the dice of the pair.
-    ClockTimes times(const CharacterSheet& sheet);
-    int searches() const { return searches_; }  // how many days were searched
-
-private:
-    // By (race - 1) * kProfessionCount + profession - 1, then by attributes.
-    std::array<std::vector<ClockTimes>, kRaceCount * kProfessionCount> tables_{};
-    int searches_ = 0;
-};
 
 using ClockSearch = std::function<ClockTimes(const CharacterSheet&)>;
 
@@ -112,6 +75,20 @@ bool is_written_number(std::string_view text);
 // allow comes from at least 151 times of the day, for every pair (a slow
 // test goes through them all), so NoClockTime does not come from a whole
 // day's search; a search over fewer times gives it.
-SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search = clock_times_rolling);
+SheetCheck check_sheet_text(std::string_view text, const ClockSearch& search);
+
+// The sheets of a text, one at a time: each ends at a form feed, or before a
+// line that is a sheet's first line ("OSOBNI DENIK"), so that sheets joined
+// by a form feed or written one after another (cat a.txt b.txt) are read
+// alike. The empty text after a last form feed is no sheet.
+class SheetSplitter {
+public:
+    explicit SheetSplitter(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& sheet);
+
+private:
+    std::string_view rest_;
+    bool started_ = false;
+};
 
 }  // namespace tarbik

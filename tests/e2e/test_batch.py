@@ -23,11 +23,12 @@ ENV = {"PATH": "/usr/bin:/bin", "TERM": "dumb", "LANG": "C.UTF-8"}
 
 COLUMNS = ["rasa", "povolani", "sila", "sila_oprava", "obratnost", "obratnost_oprava", "odolnost",
            "odolnost_oprava", "inteligence", "inteligence_oprava", "charisma", "charisma_oprava", "zivoty",
-           "magy", "postreh_objekty", "postreh_mechanismy", "nosnost", "pohyblivost", "cas"]
+           "magy", "velikost", "postreh_objekty", "postreh_mechanismy", "nosnost", "pohyblivost", "cas"]
 # The rulebook's names of the columns' values.
 FIELDS = {"rasa": "race_name", "povolani": "profession_name", "sila": "strength", "obratnost": "dexterity",
           "odolnost": "constitution", "inteligence": "intelligence", "charisma": "charisma",
-          "zivoty": "hit_points", "magy": "magic_points", "postreh_objekty": "objects_perception",
+          "zivoty": "hit_points", "magy": "magic_points", "velikost": "size_class",
+          "postreh_objekty": "objects_perception",
           "postreh_mechanismy": "mechanisms_perception", "nosnost": "load1", "pohyblivost": "movement"}
 for _czech, _name in list(FIELDS.items())[2:7]:
     FIELDS[_czech + "_oprava"] = _name + "_bonus"
@@ -459,6 +460,85 @@ class Check(unittest.TestCase):
                     wrong = [a for a in answers if " odpovida pravidlum a " not in a]
                     self.assertEqual(len(wrong), 1, answers)
                     self.assertTrue(wrong[0].startswith(f"{path}, {place}{answer}"), wrong[0])
+
+    def test_standard_input_has_the_limit_and_the_words_of_a_file(self):
+        limit = 64 * 1024 * 1024
+        for size, status, err in [(limit + 1, 2, 'tarbik: soubor "-" nelze precist: ma vic nez 67108864 bajtu\n'),
+                                  (limit, 2, "")]:
+            with self.subTest(size=size), tempfile.TemporaryDirectory() as tmp:
+                data = b"x" * size
+                piped = subprocess.run([harness.binary(), "--overit", "-"], input=data, capture_output=True,
+                                       env=ENV, timeout=harness.DEFAULT_TIMEOUT)
+                self.assertEqual((piped.returncode, piped.stderr.decode()), (status, err))
+                # A file of the same bytes gets the same answer.
+                path = write(tmp, "velky.txt", data)
+                named = run("--overit", path)
+                self.assertEqual(named.returncode, status)
+                self.assertEqual(named.stderr.decode(), err.replace('"-"', f'"{path}"'))
+                self.assertEqual(named.stdout.decode(), piped.stdout.decode().replace("-: ", f"{path}: ", 1))
+                if not err:
+                    self.assertEqual(piped.stdout, b"-: neni osobni denik z exportu, soubor ma vic nez 4096 bajtu\n")
+
+    def test_standard_input_that_is_a_folder_is_refused_as_a_folder_is(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = os.open(tmp, os.O_RDONLY)
+            try:
+                result = subprocess.run([harness.binary(), "--overit", "-", tmp], stdin=folder, capture_output=True,
+                                        env=ENV, timeout=harness.DEFAULT_TIMEOUT)
+            finally:
+                os.close(folder)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr.decode(), 'tarbik: soubor "-" nelze precist: je to adresar\n'
+                                                     f'tarbik: soubor "{tmp}" nelze precist: je to adresar\n')
+
+    def test_the_status_is_the_highest_even_when_the_output_fails(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            good = write(tmp, "denik.txt", sheet_file(3, 1, "12:34:56.78"))
+            with open("/dev/full", "wb") as full:
+                result = run("--overit", os.path.join(tmp, "zadny.txt"), good, stdout=full)
+                self.assertEqual(result.returncode, 2)
+                self.assertTrue(result.stderr.decode().endswith("tarbik: vystup nelze zapsat\n"), result.stderr)
+            with open("/dev/full", "wb") as full:
+                self.assertEqual(run("--overit", good, stdout=full).returncode, 1)
+
+    def test_what_spreadsheets_and_editors_leave_is_read(self):
+        roll = ("--rasa", "3,elf", "--povolani", "1,4", "--cas", "20:00:00.00", "--pocet", "4")
+        table = run(*roll, "--format", "csv", "--oddelovac", ";").stdout.decode()
+        rows = list(csv.reader(io.StringIO(table, newline=""), delimiter=";"))
+        # As a spreadsheet saves "CSV UTF-8": a byte order mark, every text in
+        # quotes, a decimal comma in the time, the columns moved.
+        saved = io.StringIO(newline="")
+        writer = csv.writer(saved, delimiter=";", quoting=csv.QUOTE_NONNUMERIC, lineterminator="\r\n")
+        order = list(reversed(range(len(rows[0]))))
+        writer.writerow([rows[0][i] for i in order])
+        for row in rows[1:]:
+            row[-1] = row[-1].replace(".", ",")
+            writer.writerow([int(row[i]) if row[i].lstrip("-").isdigit() else row[i] for i in order])
+        sheets = run(*roll).stdout.replace(b"\f", b"")
+        json_lines = run(*roll, "--format", "json").stdout.decode().splitlines()
+        reordered = "".join(json.dumps(dict(reversed(json.loads(line).items()))) + "\r\n" for line in json_lines)
+        files = {
+            "tabulka.csv": b"\xef\xbb\xbf" + saved.getvalue().encode() + b"\r\n\r\n",
+            "spojene.txt": sheets,
+            "radky.json": reordered.encode(),
+            "powershell.txt": b"\xff\xfe" + table.encode("utf-16-le"),
+        }
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, data in files.items():
+                with self.subTest(name):
+                    path = write(tmp, name, data)
+                    result = run("--overit", path)
+                    self.assertEqual((result.returncode, result.stderr), (0, b""), result.stdout)
+                    answers = result.stdout.decode().splitlines()
+                    self.assertEqual(len(answers), 4, answers)
+                    for answer in answers:
+                        self.assertRegex(answer, r": odpovida pravidlum a (cas|hodiny)")
+            html = write(tmp, "deniky.html", run(*roll, "--format", "html").stdout)
+            result = run("--overit", html)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stdout.decode(),
+                             f"{html}: je tisteny denik (--format html), ten se neoveruje; overte CSV nebo "
+                             "deniky tehoz behu (--format csv nebo denik se stejnymi volbami)\n")
 
     def test_a_file_name_with_control_characters_is_shown_escaped(self):
         with tempfile.TemporaryDirectory() as tmp:

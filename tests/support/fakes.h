@@ -218,10 +218,12 @@ public:
         if (const auto failing = unreadable.find(name); failing != unreadable.end()) return failing->second;
         const auto file = files.find(name);
         if (file == files.end()) return {FileError::NotFound};
-        if (file->second.size() > into.size()) return {FileError::TooLarge};
-        std::copy(file->second.begin(), file->second.end(), into.begin());
-        return {FileError::None, 0, file->second.size()};
+        return copied(file->second, into);
     }
+
+    // Standard input: its text.
+    std::string standard_input;
+    ReadResult read_standard_input(std::span<char> into) override { return copied(standard_input, into); }
 
     // As on Windows when set: the files whose names match a pattern, all in
     // one folder, in the order of their names (the map's).
@@ -233,6 +235,13 @@ public:
             if (wildcard_match(pattern, name)) names.push_back(name);
         }
         return true;
+    }
+
+private:
+    static ReadResult copied(const std::string& text, std::span<char> into) {
+        if (text.size() > into.size()) return {FileError::TooLarge};
+        std::copy(text.begin(), text.end(), into.begin());
+        return {FileError::None, 0, text.size()};
     }
 };
 

@@ -559,8 +559,8 @@ TEST(AnswerCommandLine, EachCharacterOfARunIsTheOneItsTimeGives) {
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0],
               "rasa;povolani;sila;sila_oprava;obratnost;obratnost_oprava;odolnost;odolnost_oprava;inteligence;"
-              "inteligence_oprava;charisma;charisma_oprava;zivoty;magy;postreh_objekty;postreh_mechanismy;nosnost;"
-              "pohyblivost;cas");
+              "inteligence_oprava;charisma;charisma_oprava;zivoty;magy;velikost;postreh_objekty;postreh_mechanismy;"
+              "nosnost;pohyblivost;cas");
     // The same --cas, the same run; the sheets are the rows' characters.
     EXPECT_EQ(run, rolled({"--rasa", "4,3", "--povolani", "5", "--pocet", "6", "--cas", start.c_str(), "--format",
                            "csv", "--oddelovac", ";"}));
@@ -570,7 +570,7 @@ TEST(AnswerCommandLine, EachCharacterOfARunIsTheOneItsTimeGives) {
     std::vector<std::string> times;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> row = fields(lines[k], ';');
-        ASSERT_EQ(row.size(), 19u) << lines[k];
+        ASSERT_EQ(row.size(), 20u) << lines[k];
         EXPECT_EQ(row[0], k % 2 == 1 ? "ELF" : "TRPASLIK");
         const std::string& time = row.back();
         times.push_back(time);

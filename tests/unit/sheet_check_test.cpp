@@ -12,6 +12,7 @@
 #include "base/clock_time.h"
 #include "base/text_file.h"
 #include "rules/dice.h"
+#include "sheet/day_search.h"
 #include "sheet/export_file.h"
 #include "support/characters.h"
 #include "support/rulebook.h"
@@ -41,20 +42,53 @@ std::string joined(const std::vector<std::string>& lines, std::string_view end =
     return text;
 }
 
+// The times of day that roll each combination of a pair's attributes, by the
+// rulebook over the whole day: the search the check's own is held to. By
+// each attribute's value above the lowest of its dice, as digits of a number
+// whose bases are the dice's spans.
+struct RulebookDay {
+    std::array<rb::Range, rb::kAttributes> ranges;
+    std::vector<ClockTimes> times;
+
+    RulebookDay(int race, int profession) : ranges(rb::pair_ranges(race, profession)) {
+        std::size_t size = 1;
+        for (const rb::Range& range : ranges) size *= static_cast<std::size_t>(range.highest - range.lowest + 1);
+        times.assign(size, ClockTimes{});
+        for (std::int32_t h = 0; h < kHundredthsPerDay; ++h) {
+            ClockTimes& at = times[place(rulebook_roll(race, profession, time_at_hundredth(h)))];
+            if (at.count++ == 0) at.first = h;
+        }
+    }
+    std::size_t place(const rb::Attributes& a) const {
+        std::size_t place = 0;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            place = place * static_cast<std::size_t>(ranges[k].highest - ranges[k].lowest + 1) +
+                    static_cast<std::size_t>(a[k] - ranges[k].lowest);
+        }
+        return place;
+    }
+};
+
+// The check with the program's search of the day, one for every test.
+DaySearch& shared_day() {
+    static DaySearch day;
+    return day;
+}
+SheetCheck checked(std::string_view text) {
+    return check_sheet_text(text, [](const CharacterSheet& sheet) { return shared_day().times(sheet); });
+}
+
 const CharacterSheet kDwarfWarrior = character(Race::Trpaslik, Profession::Valecnik, {16, 9, 18, 11, 8});
 
 TEST(SheetLines, TheCheckReadsTheLinesWhereTheExportWritesThem) {
     const std::vector<std::string> lines = testing::crlf_lines(exported(kDwarfWarrior));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kSheetLines));
     EXPECT_EQ(lines[kNamesLine - 1], "Rasa a povolani: TRPASLIK VALECNIK");
-    const char* attributes[] = {"Sila:        16 /2", "Obratnost:   9 /-1", "Odolnost:    18 /3",
-                                "Inteligence: 11 /0", "Charisma:    8 /-1"};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(kFirstAttributeLine - 1 + k)], attributes[k]);
 }
 
 TEST(CheckSheet, AnExportedSheetIsFoundAtEveryTimeThatRollsIt) {
     const std::string text = exported(kDwarfWarrior);
-    const SheetCheck check = check_sheet_text(text);
+    const SheetCheck check = checked(text);
     ASSERT_EQ(check.verdict, SheetVerdict::Rolled) << check.line;
     EXPECT_EQ(check.problem, SheetProblem::None);
     const rb::Attributes attributes{16, 9, 18, 11, 8};
@@ -71,41 +105,78 @@ TEST(CheckSheet, AnExportedSheetIsFoundAtEveryTimeThatRollsIt) {
     EXPECT_GT(count, 0);
     // LF line ends, and no line end after the last line, read alike.
     std::string lf = joined(testing::crlf_lines(text), "\n");
-    EXPECT_EQ(check_sheet_text(lf).times.first, first);
+    EXPECT_EQ(checked(lf).times.first, first);
     lf.pop_back();
-    EXPECT_EQ(check_sheet_text(lf).times.count, count);
+    EXPECT_EQ(checked(lf).times.count, count);
 }
 
-TEST(DaySearch, GivesWhatTheWholeDaySearchGivesWithOneSearchForEachPair) {
-    DaySearch day;
-    for (const auto& [race, profession] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{7, 4}}) {
-        {
-            // A sheet of the pair rolled at a time, and one the dice allow at
-            // their lowest.
-            for (const std::int32_t h : {4'529'678, -1}) {
-                CharacterSheet sheet;
-                sheet.race = race;
-                sheet.profession = profession;
-                if (h >= 0) {
-                    const rb::Attributes a = rulebook_roll(race, profession, time_at_hundredth(h));
-                    for (std::size_t k = 0; k < a.size(); ++k) attribute_field(sheet, all_attributes[k]) = a[k];
-                } else {
-                    for (std::int32_t k = 0; k < kAttributeCount; ++k) {
-                        attribute_field(sheet, all_attributes[static_cast<std::size_t>(k)]) =
-                            attribute_range(sheet, k).lowest;
-                    }
-                }
-                const ClockTimes whole = clock_times_rolling(sheet);
-                const ClockTimes shared = day.times(sheet);
-                EXPECT_EQ(shared.count, whole.count) << race << " " << profession << " " << h;
-                EXPECT_EQ(shared.first, whole.first) << race << " " << profession << " " << h;
-                if (h >= 0) {
-                    EXPECT_LE(shared.first, h);
-                }
-            }
-        }
+TEST(DaySearch, EveryCombinationOfTheDiceHasTheRulebooksTimesInOnePassForAnyParty) {
+    // A pair of every profession with each race's dice for the attributes
+    // it keeps: Kuduk (all six-sided), Hobit (charisma eleven), Clovek
+    // (strength eleven, charisma sixteen), Barbar (charisma sixteen).
+    std::vector<std::pair<int, int>> party;
+    for (const int race : {2, 1, 5, 6}) {
+        for (int profession = 1; profession <= rb::kProfessions; ++profession) party.emplace_back(race, profession);
     }
-    EXPECT_EQ(day.searches(), 3);
+    DaySearch day;
+    for (const auto& [race, profession] : party) {
+        CharacterSheet sheet;
+        sheet.race = race;
+        sheet.profession = profession;
+        day.want(sheet);
+    }
+    for (const auto& [race, profession] : party) {
+        const RulebookDay expected(race, profession);
+        const std::array<rb::Range, rb::kAttributes>& ranges = expected.ranges;
+        // Every combination within the dice, by counting through them.
+        rb::Attributes a{};
+        for (std::size_t k = 0; k < a.size(); ++k) a[k] = ranges[k].lowest;
+        std::int32_t combinations = 0;
+        for (;;) {
+            CharacterSheet sheet;
+            sheet.race = race;
+            sheet.profession = profession;
+            for (std::size_t k = 0; k < a.size(); ++k) attribute_field(sheet, all_attributes[k]) = a[k];
+            const ClockTimes times = day.times(sheet);
+            const ClockTimes want = expected.times[expected.place(a)];
+            ASSERT_EQ(times.count, want.count) << race << " " << profession << " " << a[0] << " " << a[4];
+            if (want.count > 0) {
+                ASSERT_EQ(times.first, want.first) << race << " " << profession;
+            }
+            ++combinations;
+            std::size_t k = a.size();
+            while (k > 0 && a[k - 1] == ranges[k - 1].highest) {
+                a[k - 1] = ranges[k - 1].lowest;
+                --k;
+            }
+            if (k == 0) break;
+            ++a[k - 1];
+        }
+        EXPECT_EQ(static_cast<std::size_t>(combinations), expected.times.size()) << race << " " << profession;
+    }
+    // One pass over the day for all twenty pairs, and outside the dice none.
+    EXPECT_EQ(day.passes(), 1);
+    CharacterSheet outside;
+    outside.race = 5;
+    outside.profession = 3;
+    outside.charisma = 99;
+    EXPECT_EQ(day.times(outside).count, 0);
+    EXPECT_EQ(day.passes(), 1);
+}
+
+TEST(DaySearch, OneSheetBuildsOnlyTheTableOfItsPair) {
+    DaySearch day;
+    const ClockTimes times = day.times(kDwarfWarrior);
+    EXPECT_GT(times.count, 0);
+    EXPECT_EQ(day.passes(), 1);
+    EXPECT_EQ(day.tables(), 1);
+    // A pair whose profession keeps the same dice shares the table.
+    CharacterSheet kuduk = kDwarfWarrior;
+    kuduk.race = static_cast<std::int32_t>(Race::Kuduk);
+    kuduk.strength = 14;
+    kuduk.constitution = 17;
+    day.times(kuduk);
+    EXPECT_EQ(day.passes(), 1);
 }
 
 TEST(CheckSheet, ATimesSearchThatFindsNoneSaysSo) {
@@ -210,7 +281,7 @@ TEST(CheckSheet, EditedSheetsAreToldApartWithTheLineConcerned) {
         std::vector<std::string> lines = testing::crlf_lines(exported(kDwarfWarrior));
         c.edit(lines);
         const std::string text = joined(lines);
-        const SheetCheck check = check_sheet_text(text);
+        const SheetCheck check = checked(text);
         EXPECT_EQ(check.verdict, c.verdict) << c.what;
         EXPECT_EQ(check.problem, c.problem) << c.what;
         EXPECT_EQ(check.line, c.line) << c.what;
@@ -224,17 +295,17 @@ TEST(CheckSheet, EditedSheetsAreToldApartWithTheLineConcerned) {
 }
 
 TEST(CheckSheet, TextsThatAreNoSheetAtAll) {
-    EXPECT_EQ(check_sheet_text("").problem, SheetProblem::LineMissing);
-    EXPECT_EQ(check_sheet_text("").line, 1);
-    EXPECT_EQ(check_sheet_text("OSOBNI DENIK\r\n").line, 2);
-    const SheetCheck binary = check_sheet_text(std::string_view("\x7f" "ELF\x02\x01\x01\0\0", 9));
+    EXPECT_EQ(checked("").problem, SheetProblem::LineMissing);
+    EXPECT_EQ(checked("").line, 1);
+    EXPECT_EQ(checked("OSOBNI DENIK\r\n").line, 2);
+    const SheetCheck binary = checked(std::string_view("\x7f" "ELF\x02\x01\x01\0\0", 9));
     EXPECT_EQ(binary.problem, SheetProblem::LineForm);
     EXPECT_EQ(binary.line, 1);
     // Beyond the most a sheet can be, the text is not read line by line.
-    const SheetCheck large = check_sheet_text(std::string(kSheetTextMax + 1, '\n'));
+    const SheetCheck large = checked(std::string(kSheetTextMax + 1, '\n'));
     EXPECT_EQ(large.verdict, SheetVerdict::NotASheet);
     EXPECT_EQ(large.problem, SheetProblem::TooLarge);
-    EXPECT_EQ(check_sheet_text(std::string(kSheetTextMax, '\n')).problem, SheetProblem::LineForm);
+    EXPECT_EQ(checked(std::string(kSheetTextMax, '\n')).problem, SheetProblem::LineForm);
 }
 
 TEST(ClockTime, HundredthsOfTheDayAndTheirText) {

@@ -202,6 +202,29 @@ ssize_t read_all(int fd, std::span<char> into) {
     return static_cast<ssize_t>(done);
 }
 
+// The whole of an open file into `into`, or TooLarge when it has more; a
+// folder is refused, and so is anything but a plain file unless `any_kind`.
+ReadResult read_opened(int fd, std::span<char> into, bool any_kind) {
+    struct stat found {};
+    ReadResult result;
+    if (::fstat(fd, &found) != 0) {
+        result = read_error_of(errno);
+    } else if (S_ISDIR(found.st_mode)) {
+        result = read_error_of(EISDIR);
+    } else if (!any_kind && !S_ISREG(found.st_mode)) {
+        result = {FileError::NotAFile};
+    } else if (const ssize_t got = read_all(fd, into); got < 0) {
+        result = read_error_of(errno);
+    } else {
+        result.size = static_cast<std::size_t>(got);
+        char more = 0;
+        const ssize_t extra = result.size == into.size() ? read_all(fd, {&more, 1}) : 0;
+        if (extra > 0) result = {FileError::TooLarge};
+        if (extra < 0) result = read_error_of(errno);
+    }
+    return result;
+}
+
 }  // namespace
 
 // The name is opened without waiting (a pipe with no writer, a device that
@@ -213,26 +236,12 @@ ReadResult PosixFileSystem::read_file(std::string_view name, std::span<char> int
 
     const int fd = ::open(path.data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENXIO ? ReadResult{FileError::NotAFile, ENXIO} : read_error_of(errno);
-    struct stat found {};
-    ReadResult result;
-    if (::fstat(fd, &found) != 0) {
-        result = read_error_of(errno);
-    } else if (S_ISDIR(found.st_mode)) {
-        result = read_error_of(EISDIR);
-    } else if (!S_ISREG(found.st_mode)) {
-        result = {FileError::NotAFile};
-    } else if (const ssize_t got = read_all(fd, into); got < 0) {
-        result = read_error_of(errno);
-    } else {
-        result.size = static_cast<std::size_t>(got);
-        char more = 0;
-        const ssize_t extra = result.size == into.size() ? read_all(fd, {&more, 1}) : 0;
-        if (extra > 0) result = {FileError::TooLarge};
-        if (extra < 0) result = read_error_of(errno);
-    }
+    const ReadResult result = read_opened(fd, into, false);
     ::close(fd);
     return result;
 }
+
+ReadResult PosixFileSystem::read_standard_input(std::span<char> into) { return read_opened(STDIN_FILENO, into, true); }
 
 SaveResult PosixFileSystem::save_file(std::string_view name, std::span<const char> bytes) {
     Path path{};

@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
 public:
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
     ReadResult read_file(std::string_view name, std::span<char> into) override;
+    ReadResult read_standard_input(std::span<char> into) override;
 
 protected:
     // The system calls a save is made of, each returning what the call

@@ -55,5 +55,6 @@ SaveResult WebFileSystem::save_file(std::string_view name, std::span<const char>
 }
 
 ReadResult WebFileSystem::read_file(std::string_view, std::span<char>) { return {FileError::NotFound}; }
+ReadResult WebFileSystem::read_standard_input(std::span<char>) { return {FileError::NotFound}; }
 
 }  // namespace tarbik

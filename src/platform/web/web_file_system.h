@@ -20,6 +20,7 @@ public:
     SaveResult save_file(std::string_view name, std::span<const char> bytes) override;
     // A page reads no files: every name is NotFound.
     ReadResult read_file(std::string_view name, std::span<char> into) override;
+    ReadResult read_standard_input(std::span<char> into) override;
 };
 
 }  // namespace tarbik

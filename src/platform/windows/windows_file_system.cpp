@@ -148,6 +148,28 @@ ReadResult read_error_of_windows(DWORD error) {
     return {reason.error, reason.system_code};
 }
 
+// The bytes of an open handle into `into`, then one more read to tell
+// whether any are left (TooLarge). A pipe whose writer has gone has ended.
+ReadResult read_handle(HANDLE handle, std::span<char> into) {
+    ReadResult result;
+    char more = 0;
+    for (;;) {
+        const bool full = result.size == into.size();
+        DWORD got = 0;
+        char* at = full ? &more : into.data() + result.size;
+        const auto wanted = static_cast<DWORD>(full ? 1 : std::min<std::size_t>(into.size() - result.size, 1U << 20));
+        if (!::ReadFile(handle, at, wanted, &got, nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE) break;
+            return read_error_of_windows(error);
+        }
+        if (got == 0) break;
+        if (full) return {FileError::TooLarge};
+        result.size += got;
+    }
+    return result;
+}
+
 }  // namespace
 
 bool WindowsFileSystem::expand_wildcards(std::string_view pattern, std::vector<std::string>& names) {
@@ -184,31 +206,17 @@ ReadResult WindowsFileSystem::read_file(std::string_view name, std::span<char> i
     HANDLE file = ::CreateFileW(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return read_error_of_windows(::GetLastError());
-    ReadResult result;
-    if (::GetFileType(file) != FILE_TYPE_DISK) {
-        result = {FileError::NotAFile};
-    } else {
-        // The bytes into `into`, then one more read to tell whether any are left.
-        char more = 0;
-        for (;;) {
-            const bool full = result.size == into.size();
-            DWORD got = 0;
-            char* at = full ? &more : into.data() + result.size;
-            const auto wanted = static_cast<DWORD>(full ? 1 : std::min<std::size_t>(into.size() - result.size, 1U << 20));
-            if (!::ReadFile(file, at, wanted, &got, nullptr)) {
-                result = read_error_of_windows(::GetLastError());
-                break;
-            }
-            if (got == 0) break;
-            if (full) {
-                result = {FileError::TooLarge};
-                break;
-            }
-            result.size += got;
-        }
-    }
+    const ReadResult result = ::GetFileType(file) != FILE_TYPE_DISK ? ReadResult{FileError::NotAFile} : read_handle(file, into);
     ::CloseHandle(file);
     return result;
+}
+
+// Standard input as it is: a file, a pipe (whose writer closing it ends
+// it) or the console.
+ReadResult WindowsFileSystem::read_standard_input(std::span<char> into) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE) return {};
+    return read_handle(input, into);
 }
 
 SaveResult WindowsFileSystem::save_file(std::string_view name, std::span<const char> bytes) {

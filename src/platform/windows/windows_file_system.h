@@ -22,6 +22,7 @@ public:
     // A plain file on a disk only: a device (CON, NUL, COM1, ...) or a pipe
     // is NotAFile, refused before a byte is read.
     ReadResult read_file(std::string_view name, std::span<char> into) override;
+    ReadResult read_standard_input(std::span<char> into) override;
     // cmd and PowerShell leave wildcards to the program: the plain files of
     // the pattern's folder whose names match its last part, looked up with
     // FindFirstFileW and held to the pattern again (letters in either case),
