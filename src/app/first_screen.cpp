@@ -46,6 +46,7 @@ class NoFiles final : public FileSystem {
 public:
     SaveResult save_file(std::string_view, std::span<const char>) override { return {FileError::Other}; }
     ReadResult read_file(std::string_view, std::span<char>) override { return {FileError::Other}; }
+    ReadResult read_standard_input(std::span<char>) override { return {FileError::Other}; }
 };
 
 // The class of a colour: "f" or "b" and the PC's number, "" for the page's own.
