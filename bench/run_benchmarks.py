@@ -605,7 +605,7 @@ def main() -> int:
                         help="the web preset's build directory (for the web section)")
     parser.add_argument("--only", default="terminal,heap,startup,rules,web",
                         help="comma-separated sections: terminal, heap, startup, rules, web")
-    parser.add_argument("--web-runs", type=int, default=15, help="page loads of each web page")
+    parser.add_argument("--web-runs", type=int, default=41, help="page loads of each web page")
     parser.add_argument("--runs", type=int, default=300, help="start-up runs of each program")
     parser.add_argument("--no-sweep", action="store_true", help="leave out the exhaustive sweep")
     args = parser.parse_args()

@@ -150,8 +150,8 @@ navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => done(nam
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the page's folder (<web build>/page)")
-    parser.add_argument("--runs", type=int, default=15)
-    parser.add_argument("--slow-runs", type=int, default=3, help="first visits of each page on the slow link")
+    parser.add_argument("--runs", type=int, default=41, help="fast loads of each page")
+    parser.add_argument("--slow-runs", type=int, default=5, help="first visits of each page on the slow link")
     args = parser.parse_args()
     page = os.path.realpath(args.page)
 
@@ -172,18 +172,22 @@ def main():
             driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
             fast = {"page": [], "bare": []}
             load_ms(driver, servers["page"].url)  # the browser's own first start is not counted
-            for _ in range(args.runs):
-                for name in ("bare", "page"):
+            # In turn, and each round in the other order (bare, page, page,
+            # bare, ...), so that a change of the machine's load falls on both.
+            for round_ in range(args.runs):
+                for name in (("bare", "page") if round_ % 2 == 0 else ("page", "bare")):
                     fast[name].append(load_ms(driver, servers[name].url))
 
             driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_LINK)
             slow = {"page": [], "bare": []}
-            for _ in range(args.slow_runs):
-                for name in ("bare", "page"):
+            for round_ in range(args.slow_runs):
+                for name in (("bare", "page") if round_ % 2 == 0 else ("page", "bare")):
                     slow[name].append(first_visit(driver, servers[name].url))
-                # The page's service worker keeps its files after the menu is
-                # shown; that download is over before the next visit starts.
-                keep_page(driver)
+                    if name == "page":
+                        # The page's service worker keeps its files after the
+                        # menu is shown; that download is over before the next
+                        # visit starts.
+                        keep_page(driver)
             painted = {"painted": [], "shown": [], "prompt": []}
             for _ in range(args.slow_runs):
                 for name, at in zip(painted, painted_load(driver, servers["page"].url)):

@@ -1,8 +1,18 @@
-// Before xterm.js and the program have loaded, index.html shows the main
-// menu painted at build time. Keys typed at it are kept as the bytes the
+// The page's first script: it compiles the program, and keeps the keys typed
+// before xterm.js and the program have loaded, while index.html shows the
+// main menu painted at build time. Keys typed at it are kept as the bytes the
 // terminal sends, for page.js to give the first run (tarbikTypedAhead.take()
 // ends the keeping). A link to a roll starts at its sheet: no painted menu.
 "use strict";
+
+// The program compiled while the page's other scripts load, and once for all
+// its runs: page.js instantiates the result.
+window.tarbikProgram = location.protocol === "file:" ? null :
+  WebAssembly.compileStreaming(fetch("tarbik.wasm")).catch(() => fetch("tarbik.wasm")
+    // Sent without the type application/wasm: compiled from its bytes.
+    .then((response) => { if (!response.ok) throw new Error(`tarbik.wasm: ${response.status}`); return response.arrayBuffer(); })
+    .then((bytes) => WebAssembly.compile(bytes)));
+window.tarbikProgram?.catch(() => {});  // page.js reports a failure
 
 (() => {
   const KEY_BYTES = { Enter: "\r", Escape: "\x1b", Backspace: "\x7f" };

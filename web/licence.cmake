@@ -4,7 +4,7 @@
 # of what Emscripten puts into tarbik.js and tarbik.wasm: its own runtime
 # (the JavaScript of tarbik.js and the memory functions of its libc), musl
 # (the C library), libc++ and libc++abi (the C++ library), compiler-rt (the
-# compiler's builtins) and dlmalloc (the heap). musl's notice comes from
+# compiler's builtins); the heap is Emscripten's own (emmalloc). musl's notice comes from
 # Emscripten's copy of its sources, the Apache licence from Debian's
 # common licences; the sources of xterm.js that carry another holder's
 # notice are found in its source map, which has every source it was built
@@ -76,11 +76,12 @@ else()
 endif()
 string(ASCII 239 187 191 byte_order_mark)
 file(WRITE "${OUT}" "${byte_order_mark}Licence stranky Tarbik\n\n"
-  "Tarbik (index.html, compile.js, page.js, sw.js, icon.svg, manifest.webmanifest, and the\n"
+  "Tarbik (index.html, early.js, page.js, sw.js, icon.svg, manifest.webmanifest, and the\n"
   "program in tarbik.js and tarbik.wasm):\n\n${tarbik}\n${rule}"
   "xterm.js (xterm.js, xterm.css), https://github.com/xtermjs/xterm.js:\n\n${xterm}\n${microsoft_part}${rule}"
-  "Emscripten (its runtime in tarbik.js, and its own parts of the C library in tarbik.wasm),\n"
-  "https://emscripten.org; Emscripten is available under the MIT licence and the University\n"
+  "Emscripten (its runtime in tarbik.js, and its own parts of the C library in tarbik.wasm,\n"
+  "the heap, emmalloc, among them), "
+  "https://emscripten.org;\nEmscripten is available under the MIT licence and the University\n"
   "of Illinois/NCSA Open Source Licence, and is used here under the MIT licence:\n\n"
   "Copyright (c) 2010-2022 The Emscripten Authors\n\n${mit_terms}\n${rule}"
   "musl (the C library in tarbik.wasm), https://musl.libc.org:\n\n${musl}\n${rule}"
@@ -90,6 +91,4 @@ file(WRITE "${OUT}" "${byte_order_mark}Licence stranky Tarbik\n\n"
   "libc++abi and compiler-rt). Licensed under the Apache License v2.0 with LLVM\n"
   "Exceptions (SPDX: Apache-2.0 WITH LLVM-exception), given below; their older parts\n"
   "are also available under the MIT licence (as above, with this copyright) or the\n"
-  "University of Illinois/NCSA Open Source Licence.\n\n${apache}\n\n${llvm_exception}\n${rule}"
-  "dlmalloc (the heap in tarbik.wasm), by Doug Lea, released to the public domain\n"
-  "(https://creativecommons.org/publicdomain/zero/1.0/).\n")
+  "University of Illinois/NCSA Open Source Licence.\n\n${apache}\n\n${llvm_exception}\n")

@@ -654,7 +654,7 @@
       program = await Promise.race([failure, createTarbik({
         tarbikHost: host,
         instantiateWasm(imports, receive) {
-          window.tarbikProgram.then((module) => WebAssembly.instantiate(module, imports)).then(receive, failed);
+          compiledProgram().then((module) => WebAssembly.instantiate(module, imports)).then(receive, failed);
           return {};
         },
       })]);
@@ -679,6 +679,17 @@
       return;
     }
     await ended("Program skoncil.");
+  }
+
+  // The program as early.js compiles it. An async script, early.js has run
+  // before the page's deferred scripts unless its file came late.
+  function compiledProgram() {
+    if (window.tarbikProgram !== undefined) return window.tarbikProgram;
+    return new Promise((resolve, reject) => {
+      const early = document.querySelector('script[src="early.js"]');
+      early.addEventListener("load", () => resolve(window.tarbikProgram));
+      early.addEventListener("error", () => reject(new Error("early.js")));
+    });
   }
 
   term.onData(typed);

@@ -42,7 +42,7 @@ import png
 
 # A look at the page is a round trip through chromedriver: asked less often.
 POLL_INTERVAL = 0.05
-PAGE_FILES = {"/", "/index.html", "/compile.js", "/early.js", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css",
+PAGE_FILES = {"/", "/index.html", "/early.js", "/page.js", "/tarbik.js", "/tarbik.wasm", "/xterm.js", "/xterm.css",
               "/sw.js", "/manifest.webmanifest", "/icon.svg", "/licence.txt"}
 
 ENDED_LINE = "Program skoncil. Spustit znovu (Enter)"
