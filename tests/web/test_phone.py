@@ -291,6 +291,19 @@ class FirstScreen(unittest.TestCase):
             s.wait_until(lambda: s.driver.execute_script("return !!window.tarbikPage;"), what="page.js running")
             s.wait_for(screens.at_sheet, what="the linked sheet")
 
+    def test_the_program_waits_for_an_early_js_that_comes_last(self):
+        # early.js is async: on a bad link it may come after the page's other
+        # scripts, and the program it compiles is then waited for.
+        with Session(size=(1280, 800), held=("/early.js",)) as s:
+            s.wait_until(lambda: s.driver.execute_script("return !!window.tarbikPage;"), what="page.js running")
+            self.assertIsNone(s.driver.execute_script("return window.tarbikProgram ?? null;"), "early.js not yet run")
+            self.assertFalse(s.screen().contains("Stiskni klavesu (Enter/Esc)"), "no program before early.js")
+            s.release()
+            s.wait_for("Stiskni klavesu (Enter/Esc)", what="the program's menu, once early.js has come")
+            s.press(Keys.ENTER)
+            s.wait_for(screens.at_race_prompt, what="the race prompt")
+            self.assertEqual(s.console_errors(), [])
+
     def test_painted_on_a_phone_at_its_font(self):
         with Session(size=(390, 844), scale=3, touch=True, held=("/xterm.js",)) as s:
             s.wait_until(lambda: s.box("#first-screen") is not None, what="the painted menu")
