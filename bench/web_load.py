@@ -2,14 +2,14 @@
 """The web page's weight and load time, for bench/run_benchmarks.py (Debian's
 python3, which has Selenium):
 
-    web_load.py --page build/web/page --runs 15 --slow-runs 3
+    web_load.py --page build/web/page --runs 41 --slow-runs 5
 
 weight  every file of the page folder, each gzipped (level 9), in bytes.
 load    from navigation to the main menu shown, in headless Chromium, beside
         bench/web_bare.html (xterm.js alone, one line): the time at which the
         line "Stiskni klavesu (Enter/Esc)" is first in the terminal's buffer,
         taken at the next animation frame; median of the runs, the two pages
-        taken in turn. For the page also the time at which the line is first
+        taken in turn, each round in the other order. For the page also the time at which the line is first
         in its painted first screen (index.html's own, before xterm.js and
         the program have loaded), taken the same way. With the cache off and the service worker bypassed
         ("fast"), then on an emulated slow link ("slow": 400 kbit/s down,
