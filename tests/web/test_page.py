@@ -94,20 +94,25 @@ class PageSession(unittest.TestCase):
 
 
 class DownloadNames(unittest.TestCase):
+    def refuse_each(self, s, refused):
+        # Each name typed at the export prompt is refused with the reason and
+        # asked again three rows lower.
+        row = 3
+        for typed in refused:
+            with self.subTest(name=typed):
+                screens.answer(s, typed, lambda sc, r=row: sc.row(r) == (screens.EXPORT_ASK + typed).rstrip())
+                message = f"Soubor {typed}.txt nelze ulozit: system souboru takovy nazev neprijme."
+                s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and screens.at_export_retry(sc, r + 3),
+                           what=f"the failure for {typed!r}")
+                row += 3
+
     def test_names_the_browser_cannot_take_as_they_are(self):
         # Each refused with the reason and asked again three rows lower; then
         # a name with a blank, capitals and a Czech letter is saved as it is.
         refused = ["", " ab", "..", "a:b", "a*", "con", "Lpt1"]  # the last prompt on row 24
         with Session() as s:
             screens.go_to(s, "export", 2, 5)
-            row = 3
-            for typed in refused:
-                with self.subTest(name=typed):
-                    screens.answer(s, typed, lambda sc, r=row: sc.row(r) == (screens.EXPORT_ASK + typed).rstrip())
-                    message = f"Soubor {typed}.txt nelze ulozit: system souboru takovy nazev neprijme."
-                    s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and screens.at_export_retry(sc, r + 3),
-                               what=f"the failure for {typed!r}")
-                    row += 3
+            self.refuse_each(s, refused)
             self.assertEqual(s.downloaded(), [])
             self.assertEqual(s.page_state()["state"], "running")
             screens.answer(s, "Moje Ač", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: Moje Ač"))
@@ -126,14 +131,7 @@ class DownloadNames(unittest.TestCase):
         refused = ["~abc", "~", "a  b", "clock$", "Conout$"]
         with Session() as s:
             screens.go_to(s, "export", 1, 1)
-            row = 3
-            for typed in refused:
-                with self.subTest(name=typed):
-                    screens.answer(s, typed, lambda sc, r=row: sc.row(r) == (screens.EXPORT_ASK + typed).rstrip())
-                    message = f"Soubor {typed}.txt nelze ulozit: system souboru takovy nazev neprijme."
-                    s.wait_for(lambda sc, r=row: sc.row(r + 2) == message and screens.at_export_retry(sc, r + 3),
-                               what=f"the failure for {typed!r}")
-                    row += 3
+            self.refuse_each(s, refused)
             screens.answer(s, "a~b", lambda sc: sc.row(sc.cursor[0]).endswith("TXT: a~b"))
             s.wait_for(screens.at_farewell, what="the farewell")
             s.wait_download("a~b.txt")
