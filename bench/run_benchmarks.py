@@ -453,6 +453,9 @@ def measure_web(web_build: Path, out: Path, runs: int) -> list[Row]:
     rows.append(Row(f"Web page, navigation to the main menu, median of {len(page['runs'])} (page / xterm.js alone)",
                     f"{page['median']:.1f} / {bare['median']:.1f} ms (x{ratio:.2f})", f"<= x{GOAL_WEB_LOAD_RATIO}",
                     ratio <= GOAL_WEB_LOAD_RATIO))
+    painted = web["painted_ms"]
+    rows.append(Row(f"  the page's painted menu, median of {len(painted['runs'])} (page / xterm.js alone)",
+                    f"{painted['median']:.1f} / {bare['median']:.1f} ms (x{painted['median'] / bare['median']:.2f})"))
     page, bare = web["slow_first_ms"]["page"], web["slow_first_ms"]["bare"]
     ratio = page["median"] / bare["median"]
     rows.append(Row(f"Web page, first visit on a slow link, median of {len(page['runs'])} (page / xterm.js alone)",

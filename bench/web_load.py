@@ -11,7 +11,7 @@ load    from navigation to the main menu shown, in headless Chromium, beside
         taken at the next animation frame; median of the runs, the two pages
         taken in turn, each round in the other order. For the page also the time at which the line is first
         in its painted first screen (index.html's own, before xterm.js and
-        the program have loaded), taken the same way. With the cache off and the service worker bypassed
+        the program have loaded), taken the same way, on both links. With the cache off and the service worker bypassed
         ("fast"), then on an emulated slow link ("slow": 400 kbit/s down,
         400 ms round trip), where a first visit has neither the cache nor a
         service worker, and a second visit of the page opens from the files
@@ -171,12 +171,16 @@ def main():
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
             driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
             fast = {"page": [], "bare": []}
+            fast_painted = []
             load_ms(driver, servers["page"].url)  # the browser's own first start is not counted
             # In turn, and each round in the other order (bare, page, page,
             # bare, ...), so that a change of the machine's load falls on both.
             for round_ in range(args.runs):
                 for name in (("bare", "page") if round_ % 2 == 0 else ("page", "bare")):
                     fast[name].append(load_ms(driver, servers[name].url))
+                    if name == "page":
+                        # Its painted menu showed before the terminal's.
+                        fast_painted.append(wait_for(driver, servers[name].url, "__paintedAt", 20))
 
             driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_LINK)
             slow = {"page": [], "bare": []}
@@ -219,6 +223,7 @@ def main():
     print(json.dumps({
         "files": page_weight(page),
         "load_ms": {name: summary(t) for name, t in fast.items()},
+        "painted_ms": summary(fast_painted),
         "slow_first_ms": {name: summary(t) for name, t in slow.items()},
         "slow_painted_ms": {
             "painted": summary(painted["painted"]), "shown": summary(painted["shown"]),
