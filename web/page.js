@@ -63,11 +63,21 @@
   // From the disk the browser loads no WebAssembly: say how to serve the page instead.
   if (location.protocol === "file:") {
     notice.className = "help";
-    notice.innerHTML =
+    // Text and <code> pieces in turn, each made as a node, never as markup.
+    const code = (text) => {
+      const element = document.createElement("code");
+      element.textContent = text;
+      return element;
+    };
+    notice.replaceChildren(
       "Tarbik se ze souboru na disku spustit neda: prohlizec nacita WebAssembly jen pres HTTP. " +
-      "Ve slozce programu spustte <code>./scripts/web</code> a otevrete " +
-      "<code>http://127.0.0.1:8000/</code>, nebo tuto slozku vystavte libovolnym statickym serverem " +
-      "(napriklad <code>python3 -m http.server</code> v teto slozce).";
+        "Ve slozce programu spustte ",
+      code("./scripts/web"),
+      " a otevrete ",
+      code("http://127.0.0.1:8000/"),
+      ", nebo tuto slozku vystavte libovolnym statickym serverem (napriklad ",
+      code("python3 -m http.server"),
+      " v teto slozce).");
     notice.hidden = false;
     stage.hidden = true;
     $("below").hidden = true;

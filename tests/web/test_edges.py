@@ -83,6 +83,8 @@ class Edges(unittest.TestCase):
             notice = s.line_text("notice")
             for needle in ("HTTP", "./scripts/web", "http://127.0.0.1:8000/", "statickym serverem"):
                 self.assertIn(needle, notice)
+            codes = [c.text for c in s.driver.find_elements(browser.By.CSS_SELECTOR, "#notice code")]
+            self.assertEqual(codes, ["./scripts/web", "http://127.0.0.1:8000/", "python3 -m http.server"])
             self.assertIsNone(s.box("#screen"), "no screen that cannot start")
             self.assertIsNone(s.box("#again"), "no button that cannot help")
 
