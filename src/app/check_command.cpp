@@ -42,6 +42,8 @@ void put_dice_range(TextOut& out, const CharacterSheet& sheet, AttributeRange ra
     out.write_text("\n");
 }
 
+void put_time(TextOut& out, std::int32_t hundredth) { out.write_text(ClockText(time_at_hundredth(hundredth)).view()); }
+
 // "radek N "<line>"" of the file.
 void put_line(TextOut& out, const SheetCheck& check) {
     out.write_text("radek ");
@@ -56,7 +58,7 @@ int put_verdict(TextOut& out, const SheetCheck& check, bool several) {
     switch (check.verdict) {
         case SheetVerdict::Rolled:
             out.write_text("odpovida pravidlum a hodiny ho mohou dat: poprve v ");
-            out.write_text(ClockText(time_at_hundredth(check.times.first)).view());
+            put_time(out, check.times.first);
             out.write_text(", za den celkem ");
             out.write_number(check.times.count);
             out.write_text("krat\n");
@@ -121,8 +123,6 @@ void put_fields(TextOut& out, std::size_t count) {
     out.write_text(count >= 1 && count <= 4 ? " pole" : " poli");
 }
 
-void put_time(TextOut& out, std::int32_t hundredth) { out.write_text(ClockText(time_at_hundredth(hundredth)).view()); }
-
 // A row whose time has lost its hundredths: what the check could find.
 int put_near_times(TextOut& out, const RowCheck& check) {
     const NearTimes& near = check.near;
@@ -165,12 +165,12 @@ int put_row_verdict(TextOut& out, const RowCheck& check, std::string_view format
     switch (check.verdict) {
         case RowVerdict::Rolled:
             out.write_text("odpovida pravidlum a cas ");
-            out.write_text(ClockText(time_at_hundredth(check.time)).view());
+            put_time(out, check.time);
             out.write_text(" ho da\n");
             return kExitDone;
         case RowVerdict::OtherCharacter:
             out.write_text("hodnoty odpovidaji pravidlum, ale cas ");
-            out.write_text(ClockText(time_at_hundredth(check.time)).view());
+            put_time(out, check.time);
             out.write_text(" je neda: ");
             put_column(out, check);
             out.write_text(", v tom case ");
@@ -273,7 +273,7 @@ void put_header_problem(TextOut& out, const CsvHeader& header) {
                 out.write_text(" nema nazev\n");
             }
             return;
-        case HeaderProblem::UnknownName: out.write_text("sloupec \""); break;
+        case HeaderProblem::UnknownName:
         case HeaderProblem::NameTwice: out.write_text("sloupec \""); break;
         case HeaderProblem::NameMissing: out.write_text("chybi sloupec \""); break;
     }
